@@ -1,0 +1,70 @@
+#include "platform/Convert.h"
+
+#include "platform/Exceptions.h"
+
+#include <limits>
+
+namespace mivo {
+
+QString trimAscii(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+std::optional<int> tryStrToInt(const QString &text)
+{
+    const QString t = trimAscii(text);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+')) {
+        negative = t.at(i) == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < t.size() && t.at(i) == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < t.size() && t.at(i) == u'0' && (t.at(i + 1) == u'x' || t.at(i + 1) == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= t.size())
+        return std::nullopt;
+    // Hexadecimal spells a 32-bit pattern (as "$FFFFFFFF" for -1); decimal must fit the range.
+    const qint64 limit = base == 16 ? qint64(std::numeric_limits<quint32>::max())
+                                    : qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
+    qint64 value = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > limit)
+            return std::nullopt;
+    }
+    if (base == 16)
+        value = qint64(qint32(quint32(value)));
+    return int(negative ? -value : value);
+}
+
+int strToInt(const QString &text)
+{
+    if (const auto value = tryStrToInt(text))
+        return *value;
+    throw EConvertError(QStringLiteral("'%1' は有効な整数値ではありません").arg(text));
+}
+
+} // namespace mivo

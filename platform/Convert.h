@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace mivo {
+
+// Whole numbers as the stored files and labels spell them: an optional sign, then decimal
+// digits, or hexadecimal after "0x" or "$"; leading and trailing characters up to U+0020 are
+// ignored. The result must fit a signed 32-bit integer.
+std::optional<int> tryStrToInt(const QString &text);
+
+// As tryStrToInt, but text that is no whole number raises EConvertError naming the text.
+int strToInt(const QString &text);
+
+// The trimming rule of stored text: every character up to U+0020 goes from both ends.
+// (QString::trimmed() follows Unicode instead and would also eat U+3000.)
+QString trimAscii(const QString &text);
+
+} // namespace mivo

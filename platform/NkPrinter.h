@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/PrinterCanvas.h"
+
+#include <QStringList>
+
+namespace mivo {
+
+// Access to the system's printers, as the program calls it. Every failure is an ENkPrinter
+// (platform/Exceptions.h); every call raises ENkNoPrinter when the system has no printer.
+// Backends: the system's print service (print/), and a recording one for tests (platform/).
+class TNkPrinter {
+public:
+    virtual ~TNkPrinter() = default;
+
+    // Printer numbers are positions in printerNames(), from 0; -1 stands for the system's
+    // default printer. A number below -1 or past the end raises ENKPrinterRangeError and leaves
+    // the selection as it was.
+    virtual QStringList printerNames() const = 0;
+    virtual int printerIndex() const = 0;
+    virtual void setPrinterIndex(int index) = 0;
+
+    // Paper information of the selected printer, with the position of the current entry.
+    // A printer that does not report it raises an ENkPrinter.
+    virtual QStringList paperSizeNames() const = 0;
+    virtual int paperSizeIndex() const = 0;
+    virtual QStringList binNames() const = 0;
+    virtual int binIndex() const = 0;
+
+    // Dots per inch of the selected printer, and its scaling in percent (100 without one).
+    virtual int xDpi() const = 0;
+    virtual int yDpi() const = 0;
+    virtual int xScale() const = 0;
+    virtual int yScale() const = 0;
+
+    // One job, one page: beginDoc opens the page that canvas() draws on; endDoc hands it to
+    // the print queue; abortDoc throws it away.
+    virtual void beginDoc(const QString &title) = 0;
+    virtual PrinterCanvas &canvas() = 0;
+    virtual void endDoc() = 0;
+    virtual void abortDoc() = 0;
+};
+
+// The system's print setup dialog on the selected printer. The user may pick another printer
+// and its paper there; execute() answers whether the user confirmed.
+class TNkPrinterSetupDialog {
+public:
+    virtual ~TNkPrinterSetupDialog() = default;
+    virtual bool execute(TNkPrinter &printer) = 0;
+};
+
+} // namespace mivo

@@ -1,0 +1,42 @@
+#include "print/PrintCommand.h"
+
+#include "app/Shipment.h"
+#include "platform/Exceptions.h"
+#include "platform/MessageBox.h"
+#include "platform/NkPrinter.h"
+#include "print/Nk_d97Y_DotUnit.h"
+
+namespace mivo {
+
+int PrintCommand::effectiveResolution(int dpi, int scalePercent)
+{
+    if (scalePercent <= 0)
+        throw ENkPrinter(QStringLiteral("プリンタの拡大率 (%1%) が不正なため、印刷できません。"
+                                        "プリンタの設定を確認してください").arg(scalePercent));
+    return int(qint64(dpi) * 100 / scalePercent);
+}
+
+PrintCommand::Outcome PrintCommand::run(TShipment &shipment, TNkPrinter &printer,
+                                        Confirmation confirmation)
+{
+    if (confirmation == Confirmation::Ask && MessageBox::question(question()) != MessageBox::Answer::Yes)
+        return Outcome::Declined;
+
+    // Both axes are computed before either label changes, so a bad scale leaves them as they were.
+    const int dpix = effectiveResolution(printer.xDpi(), printer.xScale());
+    const int dpiy = effectiveResolution(printer.yDpi(), printer.yScale());
+    shipment.Label_dpix = QString::number(dpix);
+    shipment.Label_dpiy = QString::number(dpiy);
+
+    printer.beginDoc(jobTitle());
+    try {
+        TNk_d97_Dot::SLIP97_Prn(shipment, printer);
+    } catch (...) {
+        printer.abortDoc();
+        throw;
+    }
+    printer.endDoc();
+    return Outcome::Printed;
+}
+
+} // namespace mivo

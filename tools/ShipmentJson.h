@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace mivo {
+
+class TShipment;
+
+// The shipment as mivo_tool reads and writes it: keys are the record's field names, texts are
+// strings, flags booleans, the two choices their selected position (-1 for none), the date
+// "yyyy-MM-dd". A key that is absent keeps the record's start value.
+class ShipmentJson {
+public:
+    static QJsonObject toJson(const TShipment &shipment);
+    // Fills shipment from object; on a key of the wrong type or a bad date returns a message
+    // naming the key, and the shipment may be half filled.
+    static std::optional<QString> fromJson(const QJsonObject &object, TShipment &shipment);
+    // Parses standard-input text into an object, or returns a message.
+    static std::optional<QString> parseObject(const QByteArray &bytes, QJsonObject &object);
+};
+
+} // namespace mivo
