@@ -1,0 +1,83 @@
+#include "app/Shipment.h"
+
+#include <QTest>
+
+using namespace mivo;
+
+class TestShipment : public QObject {
+    Q_OBJECT
+private slots:
+    void addressWarning_data();
+    void addressWarning();
+    void clearingTheRecipientKeepsEverythingElse();
+    void postalCodeAndPhoneBecomeHalfWidth();
+};
+
+void TestShipment::addressWarning_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("40 characters") << QString(40, u'あ') << false;
+    QTest::newRow("41 characters") << QString(41, u'あ') << true;
+    QTest::newRow("an emoji counts two") << QString(39, u'あ') + u"😀"_qs << true;
+}
+
+void TestShipment::addressWarning()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, warns);
+    TShipment s;
+    s.Label_Warning = u"stale"_qs;
+    s.Edit_Add1 = address;
+    s.Edit_Warning();
+    QCOMPARE(s.Label_Warning,
+             warns ? u"警告:おところ①の文字数が多すぎます。　おところ②へ分割してください"_qs : QString());
+}
+
+void TestShipment::clearingTheRecipientKeepsEverythingElse()
+{
+    TShipment s;
+    s.Edit_Zip = u"100-0001"_qs;
+    s.Edit_Add1 = QString(41, u'あ');
+    s.Edit_Add2 = u"2"_qs;
+    s.Edit_Custo1 = u"山田"_qs;
+    s.Edit_tel = u"03"_qs;
+    s.Edit_Warning();
+    s.Edit_My = u"佐藤"_qs;
+    s.Edit_G1 = u"品"_qs;
+    s.Edit_de_date1 = u"12"_qs;
+    s.CheckBox_t3 = true;
+    s.CheckBox_My = false;
+
+    s.Edit_Cls();
+    QCOMPARE(s.Edit_Zip.text(), QString());
+    QCOMPARE(s.Edit_Add1, QString());
+    QCOMPARE(s.Edit_Add2, QString());
+    QCOMPARE(s.Edit_Custo1, QString());
+    QCOMPARE(s.Edit_tel.text(), QString());
+    QCOMPARE(s.Label_Warning, QString());
+    QCOMPARE(s.Edit_My, u"佐藤"_qs);
+    QCOMPARE(s.Edit_G1, u"品"_qs);
+    QCOMPARE(s.Edit_de_date1, u"12"_qs);
+    QVERIFY(s.CheckBox_t3);
+    QVERIFY(!s.CheckBox_My);
+
+    s.Edit_Cls_My();
+    QCOMPARE(s.Edit_My, QString());
+    QCOMPARE(s.Edit_G1, u"品"_qs);
+}
+
+void TestShipment::postalCodeAndPhoneBecomeHalfWidth()
+{
+    TShipment s;
+    s.Edit_Zip = u"１００－０００１"_qs;
+    s.Edit_tel = u"０３－１２３４－５６７８"_qs;
+    QCOMPARE(s.Edit_Zip.text(), u"100-0001"_qs);
+    QCOMPARE(s.Edit_tel.text(), u"03-1234-5678"_qs);
+    // Values the program puts in are taken whole, beyond what a user could type.
+    s.Edit_Zip = QString(20, u'1');
+    QCOMPARE(s.Edit_Zip.text().size(), 20);
+}
+
+QTEST_GUILESS_MAIN(TestShipment)
+#include "test_shipment.moc"
