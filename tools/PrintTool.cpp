@@ -1,12 +1,92 @@
 #include "tools/Commands.h"
 
+#include "app/Shipment.h"
+#include "platform/CupsPrinter.h"
+#include "platform/Exceptions.h"
+#include "platform/PdfFilePrinter.h"
+#include "print/PrintCommand.h"
+#include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
+
+#include <QFileInfo>
+
+#include <memory>
 
 namespace mivo::tool {
 
-int runPrint(const QStringList &)
+namespace {
+
+struct PrintTarget {
+    QString printer;  // empty: the system's default printer
+    QString pdf;
+};
+
+std::optional<QString> parseArgs(const QStringList &args, PrintTarget &target)
 {
-    return fail(kFailed, QStringLiteral("print is not available yet"));
+    bool chosen = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        const bool isPrinter = arg == QLatin1String("--printer");
+        if (!isPrinter && arg != QLatin1String("--pdf"))
+            return QStringLiteral("unknown argument '%1' (print [--printer NAME | --pdf FILE])").arg(arg);
+        if (chosen)
+            return QStringLiteral("give either --printer or --pdf, once");
+        if (i + 1 >= args.size() || args[i + 1].isEmpty())
+            return QStringLiteral("%1 needs a value").arg(arg);
+        (isPrinter ? target.printer : target.pdf) = args[++i];
+        chosen = true;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// Exit 0 once the page is handed over (to the print queue, or written to the PDF file), with
+// the job on standard output as JSON; 2 for input that cannot be printed (arguments, JSON,
+// offsets or resolutions that are no whole numbers); 1 for a printer or file failure.
+int runPrint(const QStringList &args)
+{
+    PrintTarget target;
+    if (const auto error = parseArgs(args, target))
+        return fail(kBadInput, *error);
+
+    QJsonObject input;
+    if (const auto error = ShipmentJson::parseObject(readStdin(), input))
+        return fail(kBadInput, *error);
+    TShipment shipment;
+    if (const auto error = ShipmentJson::fromJson(input, shipment))
+        return fail(kBadInput, *error);
+
+    try {
+        QJsonObject out;
+        if (!target.pdf.isEmpty()) {
+            PdfFilePrinter printer(target.pdf);
+            PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+            out.insert(QStringLiteral("file"), QFileInfo(target.pdf).absoluteFilePath());
+        } else {
+            CupsPrinter printer;
+            if (target.printer.isEmpty()) {
+                printer.setPrinterIndex(-1);
+            } else {
+                // Never let an unknown name fall through to another queue.
+                const int index = printer.printerNames().indexOf(target.printer);
+                if (index < 0)
+                    return fail(kFailed, QStringLiteral("プリンタ「%1」が見つかりません").arg(target.printer));
+                printer.setPrinterIndex(index);
+            }
+            PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+            out.insert(QStringLiteral("printer"), printer.printerName());
+            out.insert(QStringLiteral("job"), printer.lastJobId());
+        }
+        out.insert(QStringLiteral("Label_dpix"), shipment.Label_dpix);
+        out.insert(QStringLiteral("Label_dpiy"), shipment.Label_dpiy);
+        writeJson(out);
+        return kOk;
+    } catch (const EConvertError &e) {
+        return fail(kBadInput, e.message());
+    } catch (const Exception &e) {
+        return fail(kFailed, e.message());
+    }
 }
 
 } // namespace mivo::tool

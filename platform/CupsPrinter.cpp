@@ -1,0 +1,266 @@
+#include "platform/CupsPrinter.h"
+
+#include "platform/CupsQueue.h"
+#include "platform/Exceptions.h"
+#include "platform/PainterCanvas.h"
+
+#include <QDir>
+#include <QPrinterInfo>
+
+namespace mivo {
+
+namespace {
+
+// A queue that does not report its resolution; the usual default of printer drivers.
+constexpr int kFallbackDpi = 300;
+
+QMarginsF rotatedForLandscape(const QMarginsF &portrait)
+{
+    // Landscape turns the portrait page a quarter turn anticlockwise: its top is the
+    // portrait's left edge.
+    return {portrait.bottom(), portrait.left(), portrait.top(), portrait.right()};
+}
+
+} // namespace
+
+struct CupsPrinter::Selection {
+    QString name;
+    std::unique_ptr<CupsQueue> queue;
+    QSize dpi;
+    QPageSize pageSize;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    std::vector<CupsQueue::Bin> bins;
+    int binIndex = -1;
+};
+
+CupsPrinter::CupsPrinter() = default;
+
+CupsPrinter::~CupsPrinter()
+{
+    m_page.discard();
+}
+
+QStringList CupsPrinter::printerNames() const
+{
+    return requireNames();
+}
+
+QStringList CupsPrinter::requireNames() const
+{
+    // Qt lists the queues sorted by name; that order is the printer numbering.
+    QStringList names;
+    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters())
+        names << info.printerName();
+    if (names.isEmpty())
+        throw ENkNoPrinter(QStringLiteral("プリンタがインストールされていません"));
+    return names;
+}
+
+const CupsPrinter::Selection &CupsPrinter::selected() const
+{
+    if (!m_selection)
+        const_cast<CupsPrinter *>(this)->setPrinterIndex(-1);
+    return *m_selection;
+}
+
+int CupsPrinter::printerIndex() const
+{
+    const QStringList names = requireNames();
+    const int index = names.indexOf(selected().name);
+    if (index < 0)
+        throw ENkPrinter(QStringLiteral("プリンタ「%1」は削除されました").arg(selected().name));
+    return index;
+}
+
+void CupsPrinter::setPrinterIndex(int index)
+{
+    const QStringList names = requireNames();
+    if (index < -1 || index >= names.size())
+        throw ENKPrinterRangeError(QStringLiteral("プリンタ番号 %1 は範囲外です").arg(index));
+    QString name;
+    if (index == -1) {
+        // A service without a default printer: the first one stands in for it.
+        name = QPrinterInfo::defaultPrinterName();
+        if (!names.contains(name))
+            name = names.front();
+    } else {
+        name = names.at(index);
+    }
+    if (m_selection && m_selection->name == name)
+        return;
+    select(name);
+}
+
+void CupsPrinter::select(const QString &name)
+{
+    auto selection = std::make_unique<Selection>();
+    selection->name = name;
+    selection->queue = std::make_unique<CupsQueue>(name);
+    selection->dpi = selection->queue->defaultResolution();
+    if (selection->dpi.isEmpty())
+        selection->dpi = QSize(kFallbackDpi, kFallbackDpi);
+    selection->pageSize = QPrinterInfo::printerInfo(name).defaultPageSize();
+    if (!selection->pageSize.isValid())
+        selection->pageSize = QPageSize(QPageSize::A4);
+    selection->bins = selection->queue->bins();
+    selection->binIndex = selection->queue->defaultBinIndex(selection->bins);
+    m_selection = std::move(selection);
+}
+
+QString CupsPrinter::printerName() const
+{
+    requireNames();
+    return selected().name;
+}
+
+QPageSize CupsPrinter::pageSize() const
+{
+    requireNames();
+    return selected().pageSize;
+}
+
+QPageLayout::Orientation CupsPrinter::orientation() const
+{
+    requireNames();
+    return selected().orientation;
+}
+
+void CupsPrinter::applySetup(const QString &printerName, const QPageSize &pageSize,
+                             QPageLayout::Orientation orientation, const QString &binKeyword)
+{
+    const QStringList names = requireNames();
+    if (!names.contains(printerName))
+        throw ENkPrinter(QStringLiteral("プリンタ「%1」が見つかりません").arg(printerName));
+    if (!m_selection || m_selection->name != printerName)
+        select(printerName);
+    if (pageSize.isValid())
+        m_selection->pageSize = pageSize;
+    m_selection->orientation = orientation;
+    for (size_t i = 0; i < m_selection->bins.size(); ++i) {
+        if (m_selection->bins[i].keyword == binKeyword)
+            m_selection->binIndex = int(i);
+    }
+}
+
+QStringList CupsPrinter::paperSizeNames() const
+{
+    const QString name = printerName();
+    QStringList names;
+    for (const QPageSize &size : QPrinterInfo::printerInfo(name).supportedPageSizes())
+        names << size.name();
+    if (names.isEmpty())
+        throw ENkPrinter(QStringLiteral("プリンタ「%1」の用紙サイズを取得できません").arg(name));
+    return names;
+}
+
+int CupsPrinter::paperSizeIndex() const
+{
+    const QString name = printerName();
+    const QList<QPageSize> sizes = QPrinterInfo::printerInfo(name).supportedPageSizes();
+    if (sizes.isEmpty())
+        throw ENkPrinter(QStringLiteral("プリンタ「%1」の用紙サイズを取得できません").arg(name));
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        if (sizes[i].isEquivalentTo(selected().pageSize))
+            return int(i);
+    }
+    return -1;
+}
+
+QStringList CupsPrinter::binNames() const
+{
+    requireNames();
+    const Selection &s = selected();
+    if (s.bins.empty())
+        throw ENkPrinter(QStringLiteral("プリンタ「%1」の給紙方法を取得できません").arg(s.name));
+    QStringList names;
+    for (const CupsQueue::Bin &bin : s.bins)
+        names << bin.name;
+    return names;
+}
+
+int CupsPrinter::binIndex() const
+{
+    requireNames();
+    const Selection &s = selected();
+    if (s.bins.empty())
+        throw ENkPrinter(QStringLiteral("プリンタ「%1」の給紙方法を取得できません").arg(s.name));
+    return s.binIndex;
+}
+
+int CupsPrinter::xDpi() const
+{
+    requireNames();
+    return selected().dpi.width();
+}
+
+int CupsPrinter::yDpi() const
+{
+    requireNames();
+    return selected().dpi.height();
+}
+
+// The print service has no scaling in percent for documents: the page prints at its size.
+int CupsPrinter::xScale() const
+{
+    requireNames();
+    return 100;
+}
+
+int CupsPrinter::yScale() const
+{
+    requireNames();
+    return 100;
+}
+
+void CupsPrinter::beginDoc(const QString &title)
+{
+    // Checked against the list again: a queue removed since its selection must not send the
+    // job elsewhere.
+    printerIndex();
+    const Selection &s = selected();
+    const auto [margins, media] = s.queue->printableArea(s.pageSize);
+    const QPageLayout layout(s.pageSize, s.orientation,
+                             s.orientation == QPageLayout::Landscape ? rotatedForLandscape(margins) : margins,
+                             QPageLayout::Point);
+    if (!m_spool || !m_spool->isValid()) {
+        m_spool = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("mivo-print-XXXXXX")));
+        if (!m_spool->isValid())
+            throw ENkPrinter(QStringLiteral("印刷用の一時フォルダを作成できません (%1)").arg(m_spool->errorString()));
+    }
+    m_page.begin(m_spool->filePath(QStringLiteral("slip.pdf")), title, layout, s.dpi.width(), s.dpi.height());
+    m_title = title;
+}
+
+PrinterCanvas &CupsPrinter::canvas()
+{
+    return m_page.canvas();
+}
+
+void CupsPrinter::endDoc()
+{
+    const QString file = m_spool ? m_spool->filePath(QStringLiteral("slip.pdf")) : QString();
+    m_page.finish();
+    const Selection &s = selected();
+    std::vector<std::pair<QString, QString>> options;
+    const auto [margins, media] = s.queue->printableArea(s.pageSize);
+    if (!media.isEmpty())
+        options.emplace_back(QStringLiteral("media"), media);
+    // The page already has the paper's size; the service must not fit it again.
+    options.emplace_back(QStringLiteral("print-scaling"), QStringLiteral("none"));
+    if (s.binIndex >= 0)
+        options.emplace_back(s.bins[size_t(s.binIndex)].option, s.bins[size_t(s.binIndex)].keyword);
+    try {
+        m_lastJobId = s.queue->submitPdf(file, m_title, options);
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
+    QFile::remove(file);
+}
+
+void CupsPrinter::abortDoc()
+{
+    m_page.discard();
+}
+
+} // namespace mivo

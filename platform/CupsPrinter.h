@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/NkPrinter.h"
+#include "platform/PdfPage.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QSize>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace mivo {
+
+// The printers of the system's print service (CUPS), reached through Qt Print Support and
+// libcups. The page is drawn by Qt's PDF output at the queue's own resolution, with device
+// (0,0) at the corner of the printable area, and handed to the queue through libcups, which
+// tells whether the queue took the job.
+class CupsPrinter : public TNkPrinter {
+public:
+    CupsPrinter();
+    ~CupsPrinter() override;
+
+    QStringList printerNames() const override;
+    int printerIndex() const override;
+    void setPrinterIndex(int index) override;
+
+    QStringList paperSizeNames() const override;
+    int paperSizeIndex() const override;
+    QStringList binNames() const override;
+    int binIndex() const override;
+
+    int xDpi() const override;
+    int yDpi() const override;
+    int xScale() const override;
+    int yScale() const override;
+
+    void beginDoc(const QString &title) override;
+    PrinterCanvas &canvas() override;
+    void endDoc() override;
+    void abortDoc() override;
+
+    // The queue name of the selected printer, and the paper it prints on.
+    QString printerName() const;
+    QPageSize pageSize() const;
+    QPageLayout::Orientation orientation() const;
+    // The choice of the setup dialog: a printer of the list, its paper and orientation, and a
+    // paper source by the name binNames() shows (empty keeps the queue's default).
+    void applySetup(const QString &printerName, const QPageSize &pageSize,
+                    QPageLayout::Orientation orientation, const QString &binKeyword);
+    // The id the print service gave the last job handed over, 0 before the first.
+    int lastJobId() const { return m_lastJobId; }
+
+private:
+    struct Selection;
+    QStringList requireNames() const;
+    const Selection &selected() const;
+    void select(const QString &name);
+
+    std::unique_ptr<Selection> m_selection;
+    PdfPage m_page;
+    std::unique_ptr<QTemporaryDir> m_spool;
+    QString m_title;
+    int m_lastJobId = 0;
+};
+
+} // namespace mivo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/NkPrinter.h"
+#include "platform/PdfPage.h"
+
+namespace mivo {
+
+// A printer that writes the page into a PDF file through Qt's PDF output: one printer, A4 at
+// 600 dots per inch, the whole sheet printable. The file appears only when the job ends, and
+// replaces an older one at once; an aborted job leaves no file.
+class PdfFilePrinter : public TNkPrinter {
+public:
+    static constexpr int kDpi = 600;
+
+    explicit PdfFilePrinter(QString file);
+    ~PdfFilePrinter() override;
+
+    QStringList printerNames() const override;
+    int printerIndex() const override { return 0; }
+    void setPrinterIndex(int index) override;
+
+    QStringList paperSizeNames() const override;
+    int paperSizeIndex() const override { return 0; }
+    QStringList binNames() const override;
+    int binIndex() const override;
+
+    int xDpi() const override { return kDpi; }
+    int yDpi() const override { return kDpi; }
+    int xScale() const override { return 100; }
+    int yScale() const override { return 100; }
+
+    void beginDoc(const QString &title) override;
+    PrinterCanvas &canvas() override;
+    void endDoc() override;
+    void abortDoc() override;
+
+private:
+    QString partialFile() const;
+
+    QString m_file;
+    PdfPage m_page;
+};
+
+} // namespace mivo

@@ -1,0 +1,325 @@
+// The slip through the real print service: a local PDF queue of a CUPS scheduler (started
+// here when none runs), the real printer backend behind mivo_tool print, and the positions
+// read back from the PDF the queue produced. What this test adds to the machine it removes
+// again, whatever the outcome.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cups/cups.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kPrintService = QStringLiteral(MIVO_SOURCE_DIR "/scripts/print-service");
+const QString kTool = QStringLiteral(MIVO_TOOL);
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString &program, const QStringList &args, const QByteArray &input = {}, int timeoutMs = 60000)
+{
+    QProcess process;
+    process.start(program, args);
+    Run result;
+    if (!process.waitForStarted()) {
+        result.err = process.errorString().toUtf8();
+        return result;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = "timed out";
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+QList<Word> wordsOf(const QString &pdf)
+{
+    const Run r = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
+    QList<Word> words;
+    for (const auto &m : word.globalMatch(QString::fromUtf8(r.out))) {
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        words.append({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+// The corner of the printable area of the queue's default paper, in points from the top-left
+// of the page, as the queue's PPD gives it (PostScript measures from the bottom).
+QPointF printableOrigin(const QString &queue)
+{
+    QFile ppd(QStringLiteral("/etc/cups/ppd/%1.ppd").arg(queue));
+    if (!ppd.open(QIODevice::ReadOnly))
+        return {qQNaN(), qQNaN()};
+    const QString text = QString::fromLatin1(ppd.readAll());
+    const auto value = [&](const QString &pattern) {
+        return QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text);
+    };
+    const QString size = value(QStringLiteral(R"(^\*DefaultPageSize:\s*(\S+))")).captured(1);
+    const auto area = value(QStringLiteral(R"re(^\*ImageableArea %1[/:][^"]*"([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)")re")
+                                .arg(QRegularExpression::escape(size)));
+    const auto paper = value(QStringLiteral(R"re(^\*PaperDimension %1[/:][^"]*"([\d.]+) ([\d.]+)")re")
+                                 .arg(QRegularExpression::escape(size)));
+    if (!area.hasMatch() || !paper.hasMatch())
+        return {qQNaN(), qQNaN()};
+    return {area.captured(1).toDouble(), paper.captured(2).toDouble() - area.captured(4).toDouble()};
+}
+
+// The ids of the queue's jobs, finished ones included.
+QList<int> jobsOf(const QString &queue)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QList<int> ids;
+    for (int i = 0; i < count; ++i)
+        ids.append(jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    return ids;
+}
+
+QString jobTitle(const QString &queue, int id)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QString title;
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].id == id)
+            title = QString::fromUtf8(jobs[i].title);
+    }
+    cupsFreeJobs(count, jobs);
+    return title;
+}
+
+QByteArray sampleShipment(const QJsonObject &changes = {})
+{
+    QFile file(QStringLiteral(MIVO_TEST_DATA "/sample_shipment.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        object.insert(it.key(), it.value());
+    return QJsonDocument(object).toJson();
+}
+
+} // namespace
+
+class TestE2ePrint : public QObject {
+    Q_OBJECT
+
+public:
+    ~TestE2ePrint() override { tearDown(); }
+
+private:
+    QTemporaryDir m_out;
+    QString m_queue;
+    QString m_schedulerPid;  // empty when a scheduler ran before this test
+    bool m_queueAdded = false;
+
+    void tearDown()
+    {
+        if (m_queueAdded) {
+            run(QStringLiteral("cupsaccept"), {m_queue});
+            const Run r = run(kPrintService, {QStringLiteral("remove-queue"), m_queue});
+            if (r.exitCode != 0)
+                qWarning("could not remove the queue %s: %s", qPrintable(m_queue), r.err.constData());
+            m_queueAdded = false;
+        }
+        if (!m_schedulerPid.isEmpty()) {
+            const Run r = run(kPrintService, {QStringLiteral("stop"), m_schedulerPid});
+            if (r.exitCode != 0)
+                qWarning("could not stop cupsd %s: %s", qPrintable(m_schedulerPid), r.err.constData());
+            m_schedulerPid.clear();
+        }
+    }
+
+    // Checks the PDF's words against the placements of `mivo_tool layout` for the same
+    // shipment at the resolution the print used.
+    void checkPositions(const QString &pdf, const QByteArray &shipment, const QString &dpix,
+                        const QString &dpiy, QPointF origin)
+    {
+        QJsonObject object = QJsonDocument::fromJson(shipment).object();
+        object.insert(QStringLiteral("Label_dpix"), dpix);
+        object.insert(QStringLiteral("Label_dpiy"), dpiy);
+        const Run layout = run(kTool, {QStringLiteral("layout")}, QJsonDocument(object).toJson());
+        QCOMPARE(layout.exitCode, 0);
+        const QJsonArray placements = QJsonDocument::fromJson(layout.out).array();
+        QVERIFY(placements.size() >= 20);
+
+        const QList<Word> words = wordsOf(pdf);
+        QVERIFY2(!words.isEmpty(), qPrintable(pdf));
+        const double xRes = dpix.toDouble();
+        const double yRes = dpiy.toDouble();
+        for (const QJsonValue &value : placements) {
+            const QJsonObject p = value.toObject();
+            const QString text = p[QStringLiteral("text")].toString();
+            if (text.isEmpty())
+                continue;
+            const double x = p[QStringLiteral("dotX")].toDouble() / xRes * 72 + origin.x();
+            const double y = p[QStringLiteral("dotY")].toDouble() / yRes * 72 + origin.y();
+            const double size = p[QStringLiteral("size")].toDouble();
+            // Glyphs that the PDF queue's converter kept only as drawings (a Type 3 font) come
+            // back as their raw codes, control characters; they keep their place, but their box
+            // is that font's box, so it need only overlap the text's line.
+            const auto found = std::find_if(words.begin(), words.end(), [&](const Word &w) {
+                if (std::abs(w.xMin - x) > 0.5)
+                    return false;
+                if (std::all_of(w.text.begin(), w.text.end(), [](QChar c) { return c.unicode() < 0x20; }))
+                    return w.yMin <= y + size && y <= w.yMax;
+                return text.startsWith(w.text) && std::abs(w.yMin - y) <= 2.0;
+            });
+            QVERIFY2(found != words.end(), qPrintable(QStringLiteral("entry %1 \"%2\" not found at %3, %4 pt")
+                                                          .arg(p[QStringLiteral("no")].toInt())
+                                                          .arg(text)
+                                                          .arg(x, 0, 'f', 2)
+                                                          .arg(y, 0, 'f', 2)));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (geteuid() != 0)
+            QSKIP("adding a print queue needs root");
+        QVERIFY(m_out.isValid());
+        QFile::setPermissions(m_out.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                | QFileDevice::ExeOther);
+        const Run start = run(kPrintService, {QStringLiteral("start"), m_out.filePath(QStringLiteral("cupsd.log"))});
+        QVERIFY2(start.exitCode == 0, start.err.constData());
+        m_schedulerPid = QString::fromLatin1(start.out).trimmed();
+        m_queue = QStringLiteral("mivo_e2e_%1").arg(QCoreApplication::applicationPid());
+        const Run add = run(kPrintService, {QStringLiteral("add-queue"), m_queue, m_out.path()});
+        m_queueAdded = add.exitCode == 0;
+        QVERIFY2(m_queueAdded, add.err.constData());
+    }
+
+    void cleanupTestCase() { tearDown(); }
+
+    // The whole sample slip, with offsets, through the queue: every word where the mapping
+    // puts it, the job under the program's title, the substituted faces in the PDF.
+    void printsOnTheQueue()
+    {
+        const QByteArray shipment = sampleShipment({{QStringLiteral("Label_Prn_Top"), QStringLiteral("30")},
+                                                    {QStringLiteral("Label_Prn_Left"), QStringLiteral("-12")}});
+        const Run print = run(kTool, {QStringLiteral("print"), QStringLiteral("--printer"), m_queue}, shipment);
+        QVERIFY2(print.exitCode == 0, print.err.constData());
+        const QJsonObject result = QJsonDocument::fromJson(print.out).object();
+        const int job = result[QStringLiteral("job")].toInt();
+        QVERIFY(job > 0);
+        QCOMPARE(result[QStringLiteral("printer")].toString(), m_queue);
+
+        const Run wait = run(kPrintService, {QStringLiteral("wait-jobs"), m_queue, QStringLiteral("60")}, {}, 70000);
+        QVERIFY2(wait.exitCode == 0, wait.err.constData());
+        const Run pdf = run(kPrintService, {QStringLiteral("pdf-of"), m_out.path(), QString::number(job)});
+        QVERIFY2(pdf.exitCode == 0, pdf.err.constData());
+        const QString pdfFile = QString::fromUtf8(pdf.out).trimmed();
+
+        QCOMPARE(jobTitle(m_queue, job), QStringLiteral("mivo_ZELBRA  "));
+
+        const Run fonts = run(QStringLiteral("pdffonts"), {pdfFile});
+        QVERIFY(fonts.out.contains("IPAPMincho"));
+        QVERIFY(fonts.out.contains("DejaVuSans"));
+
+        const QPointF origin = printableOrigin(m_queue);
+        QVERIFY(!qIsNaN(origin.x()));
+        checkPositions(pdfFile, shipment, result[QStringLiteral("Label_dpix")].toString(),
+                       result[QStringLiteral("Label_dpiy")].toString(), origin);
+    }
+
+    // The same slip as a PDF file of Qt's own output: 600 dpi, the whole sheet printable.
+    void printsIntoAPdfFile()
+    {
+        const QByteArray shipment = sampleShipment({{QStringLiteral("Label_Prn_Top"), QStringLiteral("-5")},
+                                                    {QStringLiteral("Label_Prn_Left"), QStringLiteral("7")}});
+        const QString file = m_out.filePath(QStringLiteral("direct.pdf"));
+        const Run print = run(kTool, {QStringLiteral("print"), QStringLiteral("--pdf"), file}, shipment);
+        QVERIFY2(print.exitCode == 0, print.err.constData());
+        const QJsonObject result = QJsonDocument::fromJson(print.out).object();
+        QCOMPARE(result[QStringLiteral("Label_dpix")].toString(), QStringLiteral("600"));
+        const Run fonts = run(QStringLiteral("pdffonts"), {file});
+        QVERIFY(fonts.out.contains("IPAPMincho"));
+        QVERIFY(fonts.out.contains("DejaVuSans"));
+        checkPositions(file, shipment, QStringLiteral("600"), QStringLiteral("600"), QPointF(0, 0));
+    }
+
+    void refusesWithoutAJob_data()
+    {
+        QTest::addColumn<QStringList>("printerArgs");  // {} = the test queue
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("rejecting");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("unknown printer name")
+            << QStringList{QStringLiteral("--printer"), QStringLiteral("mivo_no_such_queue")} << sampleShipment()
+            << false << 1 << QStringLiteral("mivo_no_such_queue");
+        QTest::newRow("queue that rejects jobs") << QStringList{} << sampleShipment() << true << 1 << QString();
+        QTest::newRow("top offset 1.5")
+            << QStringList{} << sampleShipment({{QStringLiteral("Label_Prn_Top"), QStringLiteral("1.5")}}) << false
+            << 2 << QStringLiteral("1.5");
+        QTest::newRow("left offset abc")
+            << QStringList{} << sampleShipment({{QStringLiteral("Label_Prn_Left"), QStringLiteral("abc")}})
+            << false << 2 << QStringLiteral("abc");
+        QTest::newRow("invalid JSON") << QStringList{} << QByteArray("{\"Edit_Zip\": ") << false << 2 << QString();
+    }
+
+    void refusesWithoutAJob()
+    {
+        QFETCH(QStringList, printerArgs);
+        QFETCH(QByteArray, input);
+        QFETCH(bool, rejecting);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+
+        if (printerArgs.isEmpty())
+            printerArgs = QStringList{QStringLiteral("--printer"), m_queue};
+        if (rejecting)
+            QCOMPARE(run(QStringLiteral("cupsreject"), {m_queue}).exitCode, 0);
+        const QList<int> jobsBefore = jobsOf(m_queue);
+
+        const Run print = run(kTool, QStringList{QStringLiteral("print")} + printerArgs, input);
+
+        if (rejecting)
+            QCOMPARE(run(QStringLiteral("cupsaccept"), {m_queue}).exitCode, 0);
+        QCOMPARE(print.exitCode, exitCode);
+        const QString err = QString::fromUtf8(print.err);
+        QVERIFY2(err.startsWith(QLatin1String("mivo_tool: ")) && err.size() > 20, qPrintable(err));
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY(print.out.isEmpty());
+        QCOMPARE(jobsOf(m_queue), jobsBefore);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2ePrint)
+#include "test_e2e_print.moc"
