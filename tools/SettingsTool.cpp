@@ -1,12 +1,36 @@
 #include "tools/Commands.h"
 
+#include "app/SettingsFile.h"
+#include "app/Shipment.h"
+#include "platform/ProfileFile.h"
+#include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
+
+#include <QFileInfo>
 
 namespace mivo::tool {
 
-int runSettings(const QStringList &)
+// Reads a settings file as the start sequence does and prints the shipment it gives, with the
+// printer number and offsets the file holds.
+int runSettings(const QStringList &args)
 {
-    return fail(kFailed, QStringLiteral("settings is not available yet"));
+    if (args.size() != 1)
+        return fail(kBadInput, QStringLiteral("settings takes one argument: the settings file"));
+    const QString &path = args.first();
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return fail(kBadInput, QStringLiteral("%1 is not a file").arg(path));
+    if (!info.exists())
+        fail(kOk, QStringLiteral("%1 does not exist; every key takes its default").arg(path));
+
+    TShipment shipment;
+    SettingsFile::read(ProfileFile(path), shipment);
+    QJsonObject out = ShipmentJson::toJson(shipment);
+    out.insert(QStringLiteral("Label_PrinterIndex"), shipment.Label_PrinterIndex);
+    out.insert(QStringLiteral("Label_Prn_Top"), shipment.Label_Prn_Top);
+    out.insert(QStringLiteral("Label_Prn_Left"), shipment.Label_Prn_Left);
+    writeJson(out);
+    return kOk;
 }
 
 } // namespace mivo::tool

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/FileIo.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace mivo {
+
+// The profile (INI) file format of the settings and printer registration files, in code page
+// 932 with CR LF line ends:
+// - "[name]" opens a section, "key=value" sets a key; section and key names match without
+//   regard to case and to blanks and tabs around them; the first matching key wins.
+// - Reading drops blanks and tabs around a value, then one matching pair of double or single
+//   quotes, and keeps at most kMaxValueLength characters. Integers are decimal, or hexadecimal
+//   after "0x" or "$"; anything else reads as the caller's default.
+// - Writing replaces the key's line, or adds the key after the last non-empty line of its
+//   section, or adds the section at the end of the file. Every other line keeps its bytes.
+//   A CR or LF in a value is written as a blank, so no value can add a line of its own.
+// - A missing or unreadable file reads as empty; a write creates a missing file.
+// Each write rewrites the whole file atomically (FileIo), so a failed write loses nothing.
+class ProfileFile {
+public:
+    explicit ProfileFile(QString path, FileIo::WriteDevice writeDevice = {});
+
+    const QString &path() const { return m_path; }
+
+    // The file as it is now; empty when it is missing or cannot be read.
+    QByteArray load() const;
+
+    QString readString(QStringView section, QStringView key, const QString &defaultValue) const;
+    int readInteger(QStringView section, QStringView key, int defaultValue) const;
+    // Each raises EInOutError naming the file when the file cannot be read back or written;
+    // the file is then unchanged.
+    void writeString(QStringView section, QStringView key, QStringView value);
+    void writeInteger(QStringView section, QStringView key, int value);
+
+    // The same rules on content already loaded, for callers that read many keys at once.
+    static QString stringIn(const QByteArray &content, QStringView section, QStringView key,
+                            const QString &defaultValue);
+    static int integerIn(const QByteArray &content, QStringView section, QStringView key, int defaultValue);
+    static QByteArray withValue(const QByteArray &content, QStringView section, QStringView key,
+                                QStringView value);
+
+    static constexpr qsizetype kMaxValueLength = 2047;
+
+private:
+    QString m_path;
+    FileIo::WriteDevice m_writeDevice;
+};
+
+} // namespace mivo

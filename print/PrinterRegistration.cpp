@@ -1,0 +1,105 @@
+#include "print/PrinterRegistration.h"
+
+#include "app/Shipment.h"
+#include "platform/Convert.h"
+#include "platform/Exceptions.h"
+#include "platform/NkPrinter.h"
+#include "platform/ProfileFile.h"
+
+namespace mivo {
+
+namespace {
+
+void show(InfoLine &line, const QStringList &items, int index)
+{
+    line.items = items;
+    line.itemIndex = index >= 0 && index < items.size() ? index : -1;
+    line.text = line.itemIndex >= 0 ? items.at(line.itemIndex) : QString();
+}
+
+} // namespace
+
+PrinterRegistration::PrinterRegistration(TShipment &shipment, TNkPrinter &printer, FileIo::WriteDevice writeDevice)
+    : m_shipment(shipment), m_printer(printer), m_writeDevice(std::move(writeDevice))
+{
+}
+
+QString PrinterRegistration::path(const QString &startDir)
+{
+    return startDir + QStringLiteral("/mivo_a500.ini");
+}
+
+QString PrinterRegistration::filePath() const
+{
+    return path(m_shipment.Label_CurrentDir);
+}
+
+void PrinterRegistration::SpeedButton_PRNSETClick()
+{
+    const int number = strToInt(m_shipment.Label_PrinterIndex);
+    try {
+        m_printer.setPrinterIndex(number);
+    } catch (const ENKPrinterRangeError &) {
+        // A printer removed since it was registered: print somewhere rather than nowhere.
+        m_printer.setPrinterIndex(0);
+        return;
+    }
+
+    try {
+        show(m_shipment.ComboBox1, m_printer.printerNames(), m_printer.printerIndex());
+    } catch (const ENkPrinter &) {
+        m_shipment.ComboBox1.enabled = false;
+        return;
+    }
+
+    try {
+        show(m_shipment.ComboBox2, m_printer.paperSizeNames(), m_printer.paperSizeIndex());
+    } catch (const ENkPrinter &) {
+        m_shipment.ComboBox2.enabled = false;
+        return;
+    }
+
+    try {
+        m_shipment.ComboBox3.items = m_printer.binNames();
+        show(m_shipment.ComboBox3, m_shipment.ComboBox3.items, m_printer.binIndex());
+    } catch (const ENkPrinter &) {
+        m_shipment.ComboBox3.itemIndex = -1;
+        m_shipment.ComboBox3.text.clear();
+    }
+}
+
+void PrinterRegistration::SpeedButton_PrnIdGetClick()
+{
+    const QString section = m_shipment.paperFeedText();
+    const QByteArray content = ProfileFile(filePath()).load();
+    const QString zero = QStringLiteral("0");
+    m_shipment.Label_PrinterIndex = ProfileFile::stringIn(content, section, u"PrnNoIndex", zero);
+    m_shipment.Label_Prn_Top = ProfileFile::stringIn(content, section, u"mivoPrn_Top", zero);
+    m_shipment.Label_Prn_Left = ProfileFile::stringIn(content, section, u"mivoPrn_Left", zero);
+    SpeedButton_PRNSETClick();
+}
+
+void PrinterRegistration::ComboBox_SELChange()
+{
+    SpeedButton_PrnIdGetClick();
+}
+
+void PrinterRegistration::BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog)
+{
+    SpeedButton_PrnIdGetClick();
+    // The dialog opens on the registered printer when it is the one selected, else on printer 0.
+    if (tryStrToInt(m_shipment.Label_PrinterIndex).value_or(0) != m_printer.printerIndex())
+        m_printer.setPrinterIndex(0);
+    dialog.execute(m_printer);
+    m_shipment.Label_PrinterIndex = QString::number(m_printer.printerIndex());
+    const QString section = m_shipment.paperFeedText();
+    SpeedButton_PRNSETClick();
+
+    ProfileFile file(filePath(), m_writeDevice);
+    file.writeString(section, u"PrnName", trimAscii(m_shipment.ComboBox1.text));
+    file.writeString(section, u"PrnNoIndex", m_shipment.Label_PrinterIndex);
+    file.writeString(section, u"mivoPrn_Top", m_shipment.Label_Prn_Top);
+    file.writeString(section, u"mivoPrn_Left", m_shipment.Label_Prn_Left);
+}
+
+} // namespace mivo

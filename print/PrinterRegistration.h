@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/FileIo.h"
+
+#include <QString>
+
+namespace mivo {
+
+class TNkPrinter;
+class TNkPrinterSetupDialog;
+class TShipment;
+
+// The printer registered for each paper feed, and the selection of that printer: the logic of
+// the group "プリンタセット" on the main window, on the shipment's hidden values and the printer
+// layer. The registration file "mivo_a500.ini" in the start directory has one section per feed,
+// named by the feed's text, with the keys "PrnName", "PrnNoIndex", "mivoPrn_Top" and
+// "mivoPrn_Left", all read and written as text.
+class PrinterRegistration {
+public:
+    PrinterRegistration(TShipment &shipment, TNkPrinter &printer, FileIo::WriteDevice writeDevice = {});
+
+    // The start directory joined with the file name by "/".
+    static QString path(const QString &startDir);
+
+    // Selects the printer numbered in Label_PrinterIndex and refreshes the printer, paper-size
+    // and bin lines. Text that is no integer raises EConvertError before anything changes. A
+    // number the printer list lacks selects printer 0 and leaves the lines as they were.
+    void SpeedButton_PRNSETClick();
+    // Loads the current feed's registration into Label_PrinterIndex, Label_Prn_Top and
+    // Label_Prn_Left ("0" for each one missing), then selects its printer.
+    void SpeedButton_PrnIdGetClick();
+    // The paper feed changed: its registration is loaded and its printer selected.
+    void ComboBox_SELChange();
+    // Registers a printer for the current feed through the setup dialog. Whether the user
+    // confirms or cancels, the printer selected afterwards is registered with the feed's
+    // offsets as they were loaded. A failing write raises EInOutError naming the file, and the
+    // keys after the failing one are not written.
+    void BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog);
+
+private:
+    QString filePath() const;
+
+    TShipment &m_shipment;
+    TNkPrinter &m_printer;
+    FileIo::WriteDevice m_writeDevice;
+};
+
+} // namespace mivo
