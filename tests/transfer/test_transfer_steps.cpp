@@ -203,6 +203,7 @@ void TestTransferSteps::zenToHan_data()
     QTest::newRow("half-width stays") << u"ｶﾞ abc 123"_qs << u"ｶﾞ abc 123"_qs;
     QTest::newRow("kana without a half-width form stay") << u"ヮヰヱヵヶ"_qs << u"ヮヰヱヵヶ"_qs;
     QTest::newRow("full-width currency") << u"￥１００"_qs << u"¥100"_qs;
+    QTest::newRow("quotes a Japanese input method types") << u"‘ａ’“ｂ”"_qs << u"'a'\"b\""_qs;
     QTest::newRow("other dashes stay") << u"‐−"_qs << u"‐−"_qs;
     QTest::newRow("emoji and lone surrogate stay") << u"😀"_qs + QChar(0xDC00) << u"😀"_qs + QChar(0xDC00);
     QTest::newRow("empty") << QString() << QString();
