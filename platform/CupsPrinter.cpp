@@ -28,9 +28,18 @@ struct CupsPrinter::Selection {
     std::unique_ptr<CupsQueue> queue;
     QSize dpi;
     QPageSize pageSize;
+    std::optional<CupsQueue::Media> media;  // the queue's entry for pageSize
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    std::vector<CupsQueue::Bin> bins;
-    int binIndex = -1;
+    // Asked for only when wanted: a driver that has them only in its PPD costs a download.
+    mutable std::optional<CupsQueue::Bins> bins;
+    int chosenBin = -1;  // set by the setup dialog; otherwise the queue's current one prints
+
+    const CupsQueue::Bins &binList() const
+    {
+        if (!bins)
+            bins = queue->bins();
+        return *bins;
+    }
 };
 
 CupsPrinter::CupsPrinter() = default;
@@ -47,10 +56,9 @@ QStringList CupsPrinter::printerNames() const
 
 QStringList CupsPrinter::requireNames() const
 {
-    // Qt lists the queues sorted by name; that order is the printer numbering.
-    QStringList names;
-    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters())
-        names << info.printerName();
+    // Qt lists the queues sorted by name; that order is the printer numbering. (The names
+    // alone: a QPrinterInfo per queue would fetch every queue's PPD.)
+    const QStringList names = QPrinterInfo::availablePrinterNames();
     if (names.isEmpty())
         throw ENkNoPrinter(QStringLiteral("プリンタがインストールされていません"));
     return names;
@@ -99,17 +107,20 @@ void CupsPrinter::select(const QString &name)
     selection->dpi = selection->queue->defaultResolution();
     if (selection->dpi.isEmpty())
         selection->dpi = QSize(kFallbackDpi, kFallbackDpi);
-    selection->pageSize = QPrinterInfo::printerInfo(name).defaultPageSize();
-    if (!selection->pageSize.isValid())
-        selection->pageSize = QPageSize(QPageSize::A4);
-    selection->bins = selection->queue->bins();
-    selection->binIndex = selection->queue->defaultBinIndex(selection->bins);
+    selection->media = selection->queue->defaultMedia();
+    if (selection->media) {
+        selection->pageSize = selection->media->size;
+    } else {
+        selection->pageSize = QPrinterInfo::printerInfo(name).defaultPageSize();
+        if (!selection->pageSize.isValid())
+            selection->pageSize = QPageSize(QPageSize::A4);
+        selection->media = selection->queue->media(selection->pageSize);
+    }
     m_selection = std::move(selection);
 }
 
 QString CupsPrinter::printerName() const
 {
-    requireNames();
     return selected().name;
 }
 
@@ -133,12 +144,17 @@ void CupsPrinter::applySetup(const QString &printerName, const QPageSize &pageSi
         throw ENkPrinter(QStringLiteral("プリンタ「%1」が見つかりません").arg(printerName));
     if (!m_selection || m_selection->name != printerName)
         select(printerName);
-    if (pageSize.isValid())
+    if (pageSize.isValid() && !pageSize.isEquivalentTo(m_selection->pageSize)) {
         m_selection->pageSize = pageSize;
+        m_selection->media = m_selection->queue->media(pageSize);
+    }
     m_selection->orientation = orientation;
-    for (size_t i = 0; i < m_selection->bins.size(); ++i) {
-        if (m_selection->bins[i].keyword == binKeyword)
-            m_selection->binIndex = int(i);
+    if (!binKeyword.isEmpty()) {
+        const std::vector<CupsQueue::Bin> &bins = m_selection->binList().list;
+        for (size_t i = 0; i < bins.size(); ++i) {
+            if (bins[i].keyword == binKeyword)
+                m_selection->chosenBin = int(i);
+        }
     }
 }
 
@@ -170,10 +186,10 @@ QStringList CupsPrinter::binNames() const
 {
     requireNames();
     const Selection &s = selected();
-    if (s.bins.empty())
+    if (s.binList().list.empty())
         throw ENkPrinter(QStringLiteral("プリンタ「%1」の給紙方法を取得できません").arg(s.name));
     QStringList names;
-    for (const CupsQueue::Bin &bin : s.bins)
+    for (const CupsQueue::Bin &bin : s.binList().list)
         names << bin.name;
     return names;
 }
@@ -182,33 +198,33 @@ int CupsPrinter::binIndex() const
 {
     requireNames();
     const Selection &s = selected();
-    if (s.bins.empty())
+    if (s.binList().list.empty())
         throw ENkPrinter(QStringLiteral("プリンタ「%1」の給紙方法を取得できません").arg(s.name));
-    return s.binIndex;
+    return s.chosenBin >= 0 ? s.chosenBin : s.binList().current;
 }
 
+// The resolution and the scale are those of the selection; beginDoc checks again that the
+// printer is still there, so these need not ask the print service for the list each time.
 int CupsPrinter::xDpi() const
 {
-    requireNames();
     return selected().dpi.width();
 }
 
 int CupsPrinter::yDpi() const
 {
-    requireNames();
     return selected().dpi.height();
 }
 
 // The print service has no scaling in percent for documents: the page prints at its size.
 int CupsPrinter::xScale() const
 {
-    requireNames();
+    selected();
     return 100;
 }
 
 int CupsPrinter::yScale() const
 {
-    requireNames();
+    selected();
     return 100;
 }
 
@@ -218,7 +234,7 @@ void CupsPrinter::beginDoc(const QString &title)
     // job elsewhere.
     printerIndex();
     const Selection &s = selected();
-    const auto [margins, media] = s.queue->printableArea(s.pageSize);
+    const QMarginsF margins = s.media ? s.media->margins : QMarginsF();
     const QPageLayout layout(s.pageSize, s.orientation,
                              s.orientation == QPageLayout::Landscape ? rotatedForLandscape(margins) : margins,
                              QPageLayout::Point);
@@ -242,13 +258,14 @@ void CupsPrinter::endDoc()
     m_page.finish();
     const Selection &s = selected();
     std::vector<std::pair<QString, QString>> options;
-    const auto [margins, media] = s.queue->printableArea(s.pageSize);
-    if (!media.isEmpty())
-        options.emplace_back(QStringLiteral("media"), media);
+    if (s.media && !s.media->name.isEmpty())
+        options.emplace_back(QStringLiteral("media"), s.media->name);
     // The page already has the paper's size; the service must not fit it again.
     options.emplace_back(QStringLiteral("print-scaling"), QStringLiteral("none"));
-    if (s.binIndex >= 0)
-        options.emplace_back(s.bins[size_t(s.binIndex)].option, s.bins[size_t(s.binIndex)].keyword);
+    if (s.chosenBin >= 0) {
+        const CupsQueue::Bin &bin = s.binList().list[size_t(s.chosenBin)];
+        options.emplace_back(bin.option, bin.keyword);
+    }
     try {
         m_lastJobId = s.queue->submitPdf(file, m_title, options);
     } catch (...) {

@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace mivo {
 
@@ -33,9 +34,12 @@ bool CupsPrinterSetupDialog::execute(TNkPrinter &printer)
     if (!cups)
         throw ENkPrinter(QStringLiteral("このプリンタには設定画面がありません"));
 
+    // An unknown name would make Qt open the dialog on the default queue instead.
+    const QString name = cups->printerName();
+    if (!QPrinterInfo::availablePrinterNames().contains(name))
+        throw ENkPrinter(QStringLiteral("プリンタ「%1」が見つかりません").arg(name));
     QPrinter setup(QPrinter::HighResolution);
-    // The name comes from the printer list, so Qt cannot fall back to another queue here.
-    setup.setPrinterName(cups->printerName());
+    setup.setPrinterName(name);
     setup.setPageSize(cups->pageSize());
     setup.setPageOrientation(cups->orientation());
 

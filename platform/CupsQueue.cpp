@@ -31,13 +31,30 @@ QString ippText(ipp_attribute_t *attribute, int element)
 
 } // namespace
 
+// libcups's own query of a queue (cupsCopyDestInfo) asks for every attribute and costs several
+// times the rest of a print; the few defaults a print needs are asked for directly, and the
+// full description only when paper sizes or sources are wanted.
 struct CupsQueue::Handles {
     cups_dest_t *dest = nullptr;
-    cups_dinfo_t *info = nullptr;
+    ipp_t *defaults = nullptr;
+    cups_dinfo_t *fullInfo = nullptr;
+
+    cups_dinfo_t *info(const QString &name)
+    {
+        if (!fullInfo)
+            fullInfo = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+        if (!fullInfo)
+            throw ENkPrinter(QStringLiteral("プリンタ「%1」の情報を取得できません (%2)").arg(name, cupsError()));
+        return fullInfo;
+    }
+    const char *uri() const { return cupsGetOption("printer-uri-supported", dest->num_options, dest->options); }
+
     ~Handles()
     {
-        if (info)
-            cupsFreeDestInfo(info);
+        if (fullInfo)
+            cupsFreeDestInfo(fullInfo);
+        if (defaults)
+            ippDelete(defaults);
         if (dest)
             cupsFreeDests(1, dest);
     }
@@ -45,12 +62,22 @@ struct CupsQueue::Handles {
 
 CupsQueue::CupsQueue(const QString &name) : m_name(name), m_handles(std::make_unique<Handles>())
 {
-    const QByteArray utf8 = name.toUtf8();
-    m_handles->dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, utf8.constData(), nullptr);
-    if (!m_handles->dest)
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」が見つかりません (%2)").arg(name, cupsError()));
-    m_handles->info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, m_handles->dest);
-    if (!m_handles->info)
+    // The list that Qt's printer names come from, with the user's own defaults (lpoptions).
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    if (cups_dest_t *found = cupsGetDest(name.toUtf8().constData(), nullptr, count, dests))
+        cupsCopyDest(found, 0, &m_handles->dest);
+    cupsFreeDests(count, dests);
+    if (!m_handles->dest || !m_handles->uri())
+        throw ENkPrinter(QStringLiteral("プリンタ「%1」が見つかりません").arg(name));
+
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, m_handles->uri());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const wanted[] = {"printer-resolution-default", "media-default", "media-col-default"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    m_handles->defaults = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!m_handles->defaults || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
         throw ENkPrinter(QStringLiteral("プリンタ「%1」の情報を取得できません (%2)").arg(name, cupsError()));
 }
 
@@ -58,9 +85,9 @@ CupsQueue::~CupsQueue() = default;
 
 QSize CupsQueue::defaultResolution() const
 {
-    ipp_attribute_t *attribute = cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info,
-                                                     "printer-resolution");
-    if (!attribute || ippGetValueTag(attribute) != IPP_TAG_RESOLUTION)
+    ipp_attribute_t *attribute = ippFindAttribute(m_handles->defaults, "printer-resolution-default",
+                                                  IPP_TAG_RESOLUTION);
+    if (!attribute)
         return {};
     int y = 0;
     ipp_res_t units = IPP_RES_PER_INCH;
@@ -74,85 +101,105 @@ QSize CupsQueue::defaultResolution() const
     return {x, y};
 }
 
-std::pair<QMarginsF, QString> CupsQueue::printableArea(const QPageSize &size) const
+namespace {
+
+std::optional<CupsQueue::Media> toMedia(const cups_size_t &media)
 {
+    if (media.width <= 0 || media.length <= 0)
+        return std::nullopt;
     // libcups measures media in hundredths of a millimetre.
-    const QSizeF mm = size.size(QPageSize::Millimeter);
-    cups_size_t media{};
-    if (!cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info,
-                                int(std::lround(mm.width() * 100)), int(std::lround(mm.height() * 100)),
-                                CUPS_MEDIA_FLAGS_DEFAULT, &media))
-        return {QMarginsF(), QString()};
     const auto points = [](int hundredthsMm) { return hundredthsMm * 72.0 / 2540.0; };
     // A size without margins comes back named "…_borderless", which is no media name a job
     // may ask for.
-    QString mediaName = QString::fromUtf8(media.media);
-    if (mediaName.endsWith(QLatin1String("_borderless")))
-        mediaName.chop(int(qstrlen("_borderless")));
-    return {QMarginsF(points(media.left), points(media.top), points(media.right), points(media.bottom)),
-            mediaName};
+    QString name = QString::fromUtf8(media.media);
+    if (name.endsWith(QLatin1String("_borderless")))
+        name.chop(int(qstrlen("_borderless")));
+    return CupsQueue::Media{
+        QPageSize(QSizeF(media.width / 100.0, media.length / 100.0), QPageSize::Millimeter),
+        QMarginsF(points(media.left), points(media.top), points(media.right), points(media.bottom)), name};
 }
 
-std::vector<CupsQueue::Bin> CupsQueue::bins() const
+} // namespace
+
+std::optional<CupsQueue::Media> CupsQueue::defaultMedia() const
 {
-    std::vector<Bin> result;
-    ipp_attribute_t *supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info,
+    ipp_attribute_t *collection = ippFindAttribute(m_handles->defaults, "media-col-default",
+                                                   IPP_TAG_BEGIN_COLLECTION);
+    ipp_t *col = collection ? ippGetCollection(collection, 0) : nullptr;
+    ipp_attribute_t *sizeAttribute = col ? ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    ipp_t *size = sizeAttribute ? ippGetCollection(sizeAttribute, 0) : nullptr;
+    if (!size)
+        return std::nullopt;
+    const auto integer = [](ipp_t *in, const char *name) {
+        ipp_attribute_t *a = ippFindAttribute(in, name, IPP_TAG_INTEGER);
+        return a ? ippGetInteger(a, 0) : 0;
+    };
+    cups_size_t media{};
+    const QByteArray name = ippText(ippFindAttribute(m_handles->defaults, "media-default", IPP_TAG_ZERO), 0).toUtf8();
+    qstrncpy(media.media, name.constData(), sizeof media.media);
+    media.width = integer(size, "x-dimension");
+    media.length = integer(size, "y-dimension");
+    media.left = integer(col, "media-left-margin");
+    media.top = integer(col, "media-top-margin");
+    media.right = integer(col, "media-right-margin");
+    media.bottom = integer(col, "media-bottom-margin");
+    return toMedia(media);
+}
+
+std::optional<CupsQueue::Media> CupsQueue::media(const QPageSize &size) const
+{
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    cups_size_t media{};
+    if (!cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info(m_name),
+                                int(std::lround(mm.width() * 100)), int(std::lround(mm.height() * 100)),
+                                CUPS_MEDIA_FLAGS_DEFAULT, &media))
+        return std::nullopt;
+    auto result = toMedia(media);
+    if (result)
+        result->size = size;
+    return result;
+}
+
+CupsQueue::Bins CupsQueue::bins() const
+{
+    Bins result;
+    QString current;
+    ipp_attribute_t *supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info(m_name),
                                                        "media-source");
     for (int i = 0, n = supported ? ippGetCount(supported) : 0; i < n; ++i) {
         const char *keyword = ippGetString(supported, i, nullptr);
         if (!keyword)
             continue;
-        const char *label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info,
+        const char *label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info(m_name),
                                                   "media-source", keyword);
-        result.push_back({QStringLiteral("media-source"), QString::fromUtf8(keyword),
-                          QString::fromUtf8(label ? label : keyword)});
+        result.list.push_back({QStringLiteral("media-source"), QString::fromUtf8(keyword),
+                               QString::fromUtf8(label ? label : keyword)});
     }
-    if (!result.empty())
-        return result;
-
-    const char *ppdFile = cupsGetPPD2(CUPS_HTTP_DEFAULT, m_name.toUtf8().constData());
-    if (!ppdFile)
-        return result;
-    const QString ppdPath = QString::fromLocal8Bit(ppdFile);
-    if (ppd_file_t *ppd = ppdOpenFile(ppdFile)) {
-        if (ppd_option_t *slot = ppdFindOption(ppd, "InputSlot")) {
-            for (int i = 0; i < slot->num_choices; ++i)
-                result.push_back({QStringLiteral("InputSlot"), QString::fromUtf8(slot->choices[i].choice),
-                                  QString::fromUtf8(slot->choices[i].text)});
-        }
-        ppdClose(ppd);
-    }
-    QFile::remove(ppdPath);  // cupsGetPPD2 hands over a temporary copy
-    return result;
-}
-
-int CupsQueue::defaultBinIndex(const std::vector<Bin> &bins) const
-{
-    if (bins.empty())
-        return -1;
-    const QByteArray option = bins.front().option.toUtf8();
-    // A user default (lpoptions) wins over the queue's own.
-    QString current = QString::fromUtf8(
-        cupsGetOption(option.constData(), m_handles->dest->num_options, m_handles->dest->options));
-    if (current.isEmpty() && bins.front().option == QLatin1String("media-source"))
-        current = ippText(cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info,
-                                              "media-source"), 0);
-    if (current.isEmpty() && bins.front().option == QLatin1String("InputSlot")) {
-        if (const char *ppdFile = cupsGetPPD2(CUPS_HTTP_DEFAULT, m_name.toUtf8().constData())) {
-            const QString ppdPath = QString::fromLocal8Bit(ppdFile);
-            if (ppd_file_t *ppd = ppdOpenFile(ppdFile)) {
-                if (ppd_option_t *slot = ppdFindOption(ppd, "InputSlot"))
-                    current = QString::fromUtf8(slot->defchoice);
-                ppdClose(ppd);
+    if (!result.list.empty()) {
+        current = ippText(cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info(m_name), "media-source"), 0);
+    } else if (const char *ppdFile = cupsGetPPD2(CUPS_HTTP_DEFAULT, m_name.toUtf8().constData())) {
+        const QString ppdPath = QString::fromLocal8Bit(ppdFile);
+        if (ppd_file_t *ppd = ppdOpenFile(ppdFile)) {
+            if (ppd_option_t *slot = ppdFindOption(ppd, "InputSlot")) {
+                for (int i = 0; i < slot->num_choices; ++i)
+                    result.list.push_back({QStringLiteral("InputSlot"), QString::fromUtf8(slot->choices[i].choice),
+                                           QString::fromUtf8(slot->choices[i].text)});
+                current = QString::fromUtf8(slot->defchoice);
             }
-            QFile::remove(ppdPath);
+            ppdClose(ppd);
         }
+        QFile::remove(ppdPath);  // cupsGetPPD2 hands over a temporary copy
     }
-    for (size_t i = 0; i < bins.size(); ++i) {
-        if (bins[i].keyword == current)
-            return int(i);
+    if (result.list.empty())
+        return result;
+    const QByteArray option = result.list.front().option.toUtf8();
+    if (const char *user = cupsGetOption(option.constData(), m_handles->dest->num_options, m_handles->dest->options))
+        current = QString::fromUtf8(user);
+    for (size_t i = 0; i < result.list.size(); ++i) {
+        if (result.list[i].keyword == current)
+            result.current = int(i);
     }
-    return -1;
+    return result;
 }
 
 int CupsQueue::submitPdf(const QString &file, const QString &title,
@@ -183,10 +230,7 @@ int CupsQueue::submitPdf(const QString &file, const QString &title,
 
 std::pair<int, QString> CupsQueue::jobState(int jobId) const
 {
-    const char *uri = cupsGetOption("printer-uri-supported", m_handles->dest->num_options,
-                                    m_handles->dest->options);
-    if (!uri)
-        return {0, QString()};
+    const char *uri = m_handles->uri();
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,14 +37,25 @@ public:
     // when the queue does not report one.
     QSize defaultResolution() const;
 
-    // The unprintable margins of a paper size, in points (left, top, right, bottom), and the
-    // queue's name for that size ("media"), empty when the queue does not know the size.
-    std::pair<QMarginsF, QString> printableArea(const QPageSize &size) const;
+    // A paper size as the queue knows it: its size, its unprintable margins in points (left,
+    // top, right, bottom) and the name a job asks for it by ("media").
+    struct Media {
+        QPageSize size;
+        QMarginsF margins;
+        QString name;
+    };
+    // The queue's default paper, and the queue's entry for a given size; nullopt when the
+    // queue does not report it.
+    std::optional<Media> defaultMedia() const;
+    std::optional<Media> media(const QPageSize &size) const;
 
-    // The paper sources, and the position of the queue's default among them (-1 for none).
-    // Empty when the queue reports none.
-    std::vector<Bin> bins() const;
-    int defaultBinIndex(const std::vector<Bin> &bins) const;
+    // The paper sources, and the position of the current one among them (-1 for none); a
+    // user default (lpoptions) wins over the queue's own. Empty when the queue reports none.
+    struct Bins {
+        std::vector<Bin> list;
+        int current = -1;
+    };
+    Bins bins() const;
 
     // Hands a PDF file to the queue as one job and returns the job's id. A queue that refuses
     // the job, or a job that the service drops at once, raises ENkPrinter.

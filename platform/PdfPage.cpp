@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 
 namespace mivo {
 
@@ -24,20 +24,19 @@ void PdfPage::begin(const QString &file, const QString &title, const QPageLayout
         throw ENkPrinter(QStringLiteral("印刷はすでに開始されています"));
     if (xDpi <= 0 || yDpi <= 0)
         throw ENkPrinter(QStringLiteral("プリンタの解像度 (%1 × %2) が不正です").arg(xDpi).arg(yDpi));
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(file);
-    printer->setDocName(title);
-    printer->setCreator(QStringLiteral("mivo_Zelbra"));
-    printer->setFullPage(false);
-    if (!printer->setPageLayout(layout))
+    // QPdfWriter rather than a QPrinter in PDF mode: every QPrinter first opens the system's
+    // default printer, which costs the print service two queries and a PPD download.
+    auto writer = std::make_unique<QPdfWriter>(file);
+    writer->setTitle(title);
+    writer->setCreator(QStringLiteral("mivo_Zelbra"));
+    if (!writer->setPageLayout(layout))
         throw ENkPrinter(QStringLiteral("用紙の設定 (%1) を使えません").arg(layout.pageSize().name()));
-    printer->setResolution(xDpi);
+    writer->setResolution(xDpi);
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(printer.get()))
+    if (!painter->begin(writer.get()))
         throw ENkPrinter(QStringLiteral("印刷ファイル「%1」を作成できません").arg(QFileInfo(file).absoluteFilePath()));
     m_file = file;
-    m_printer = std::move(printer);
+    m_writer = std::move(writer);
     m_painter = std::move(painter);
     m_canvas = std::make_unique<PainterCanvas>(*m_painter, double(xDpi) / yDpi);
 }
@@ -54,9 +53,9 @@ void PdfPage::finish()
     if (!isOpen())
         throw ENkPrinter(QStringLiteral("印刷が開始されていません"));
     m_canvas.reset();
-    const bool written = m_painter->end() && m_printer->printerState() != QPrinter::Error;
+    const bool written = m_painter->end();
     m_painter.reset();
-    m_printer.reset();
+    m_writer.reset();
     if (!written) {
         QFile::remove(m_file);
         throw ENkPrinter(QStringLiteral("印刷ファイル「%1」を書き込めません").arg(QFileInfo(m_file).absoluteFilePath()));
@@ -70,7 +69,7 @@ void PdfPage::discard()
     m_canvas.reset();
     m_painter->end();
     m_painter.reset();
-    m_printer.reset();
+    m_writer.reset();
     QFile::remove(m_file);
 }
 

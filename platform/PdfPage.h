@@ -6,7 +6,7 @@
 #include <memory>
 
 class QPainter;
-class QPrinter;
+class QPdfWriter;
 
 namespace mivo {
 
@@ -35,7 +35,7 @@ public:
 
 private:
     QString m_file;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<PainterCanvas> m_canvas;
 };

@@ -3,6 +3,9 @@
 // read back from the PDF the queue produced. What this test adds to the machine it removes
 // again, whatever the outcome.
 
+#include "platform/PainterCanvas.h"
+#include "platform/PdfPage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -219,6 +222,11 @@ private Q_SLOTS:
         QVERIFY2(start.exitCode == 0, start.err.constData());
         m_schedulerPid = QString::fromLatin1(start.out).trimmed();
         m_queue = QStringLiteral("mivo_e2e_%1").arg(QCoreApplication::applicationPid());
+        // Should this process die before its cleanup, a watcher removes what it added.
+        const Run watch = run(kPrintService, {QStringLiteral("cleanup-after"),
+                                              QString::number(QCoreApplication::applicationPid()), m_queue,
+                                              m_schedulerPid});
+        QVERIFY2(watch.exitCode == 0, watch.err.constData());
         const Run add = run(kPrintService, {QStringLiteral("add-queue"), m_queue, m_out.path()});
         m_queueAdded = add.exitCode == 0;
         QVERIFY2(m_queueAdded, add.err.constData());
@@ -273,6 +281,30 @@ private Q_SLOTS:
         checkPositions(file, shipment, QStringLiteral("600"), QStringLiteral("600"), QPointF(0, 0));
     }
 
+    // Device (0,0) is the corner of the printable area, one unit one dot, whatever the margins
+    // of the paper; a point of text in points on paper, from the top of its cell.
+    void drawsFromTheCornerOfThePrintableArea()
+    {
+        const QString file = m_out.filePath(QStringLiteral("margins.pdf"));
+        mivo::PdfPage page;
+        page.begin(file, QStringLiteral("margins"),
+                   QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(36, 18, 10, 10),
+                               QPageLayout::Point),
+                   300, 300);
+        page.canvas().setFontName(QStringLiteral("DejaVu Sans"));
+        page.canvas().setFontSize(10);
+        page.canvas().textOut(0, 0, QStringLiteral("corner"));
+        page.canvas().textOut(300, 150, QStringLiteral("inch"));
+        page.finish();
+        const QList<Word> words = wordsOf(file);
+        QCOMPARE(words.size(), 2);
+        QCOMPARE(words[0].text, QStringLiteral("corner"));
+        QVERIFY2(std::abs(words[0].xMin - 36) < 0.05 && std::abs(words[0].yMin - 18) < 0.05,
+                 qPrintable(QStringLiteral("%1, %2").arg(words[0].xMin).arg(words[0].yMin)));
+        QVERIFY2(std::abs(words[1].xMin - 108) < 0.05 && std::abs(words[1].yMin - 54) < 0.05,
+                 qPrintable(QStringLiteral("%1, %2").arg(words[1].xMin).arg(words[1].yMin)));
+    }
+
     void refusesWithoutAJob_data()
     {
         QTest::addColumn<QStringList>("printerArgs");  // {} = the test queue
@@ -321,5 +353,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestE2ePrint)
+QTEST_MAIN(TestE2ePrint)
 #include "test_e2e_print.moc"
