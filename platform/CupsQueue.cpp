@@ -162,22 +162,11 @@ std::optional<CupsQueue::Media> CupsQueue::media(const QPageSize &size) const
 
 CupsQueue::Bins CupsQueue::bins() const
 {
+    // A queue with a driver description (PPD) names its sources there, with the current one;
+    // the scheduler lists them as "media-source" too but reports no default for them.
     Bins result;
     QString current;
-    ipp_attribute_t *supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info(m_name),
-                                                       "media-source");
-    for (int i = 0, n = supported ? ippGetCount(supported) : 0; i < n; ++i) {
-        const char *keyword = ippGetString(supported, i, nullptr);
-        if (!keyword)
-            continue;
-        const char *label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info(m_name),
-                                                  "media-source", keyword);
-        result.list.push_back({QStringLiteral("media-source"), QString::fromUtf8(keyword),
-                               QString::fromUtf8(label ? label : keyword)});
-    }
-    if (!result.list.empty()) {
-        current = ippText(cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info(m_name), "media-source"), 0);
-    } else if (const char *ppdFile = cupsGetPPD2(CUPS_HTTP_DEFAULT, m_name.toUtf8().constData())) {
+    if (const char *ppdFile = cupsGetPPD2(CUPS_HTTP_DEFAULT, m_name.toUtf8().constData())) {
         const QString ppdPath = QString::fromLocal8Bit(ppdFile);
         if (ppd_file_t *ppd = ppdOpenFile(ppdFile)) {
             if (ppd_option_t *slot = ppdFindOption(ppd, "InputSlot")) {
@@ -190,8 +179,22 @@ CupsQueue::Bins CupsQueue::bins() const
         }
         QFile::remove(ppdPath);  // cupsGetPPD2 hands over a temporary copy
     }
+    if (result.list.empty()) {
+        cups_dinfo_t *info = m_handles->info(m_name);
+        ipp_attribute_t *supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_handles->dest, info, "media-source");
+        for (int i = 0, n = supported ? ippGetCount(supported) : 0; i < n; ++i) {
+            const char *keyword = ippGetString(supported, i, nullptr);
+            if (!keyword)
+                continue;
+            const char *label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, m_handles->dest, info, "media-source", keyword);
+            result.list.push_back({QStringLiteral("media-source"), QString::fromUtf8(keyword),
+                                   QString::fromUtf8(label ? label : keyword)});
+        }
+        current = ippText(cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_handles->dest, info, "media-source"), 0);
+    }
     if (result.list.empty())
         return result;
+    // A user default (lpoptions) wins over the queue's own.
     const QByteArray option = result.list.front().option.toUtf8();
     if (const char *user = cupsGetOption(option.constData(), m_handles->dest->num_options, m_handles->dest->options))
         current = QString::fromUtf8(user);

@@ -3,18 +3,26 @@
 // read back from the PDF the queue produced. What this test adds to the machine it removes
 // again, whatever the outcome.
 
+#include "platform/CupsPrinter.h"
+#include "platform/CupsPrinterSetupDialog.h"
+#include "platform/Exceptions.h"
 #include "platform/PainterCanvas.h"
 #include "platform/PdfPage.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cups/cups.h>
 
@@ -31,9 +39,16 @@ struct Run {
     QByteArray err;
 };
 
-Run run(const QString &program, const QStringList &args, const QByteArray &input = {}, int timeoutMs = 60000)
+Run run(const QString &program, const QStringList &args, const QByteArray &input = {}, int timeoutMs = 60000,
+        const QStringList &environment = {})
 {
     QProcess process;
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &pair : environment)
+            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(env);
+    }
     process.start(program, args);
     Run result;
     if (!process.waitForStarted()) {
@@ -146,8 +161,10 @@ public:
 private:
     QTemporaryDir m_out;
     QString m_queue;
+    QString m_otherQueue;  // a PostScript printer: 600 dpi, a margin, paper sources
     QString m_schedulerPid;  // empty when a scheduler ran before this test
     bool m_queueAdded = false;
+    bool m_otherQueueAdded = false;
 
     void tearDown()
     {
@@ -157,6 +174,10 @@ private:
             if (r.exitCode != 0)
                 qWarning("could not remove the queue %s: %s", qPrintable(m_queue), r.err.constData());
             m_queueAdded = false;
+        }
+        if (m_otherQueueAdded) {
+            run(kPrintService, {QStringLiteral("remove-queue"), m_otherQueue});
+            m_otherQueueAdded = false;
         }
         if (!m_schedulerPid.isEmpty()) {
             const Run r = run(kPrintService, {QStringLiteral("stop"), m_schedulerPid});
@@ -230,37 +251,62 @@ private Q_SLOTS:
         const Run add = run(kPrintService, {QStringLiteral("add-queue"), m_queue, m_out.path()});
         m_queueAdded = add.exitCode == 0;
         QVERIFY2(m_queueAdded, add.err.constData());
+
+        m_otherQueue = m_queue + QStringLiteral("_other");
+        QCOMPARE(run(kPrintService, {QStringLiteral("cleanup-after"),
+                                     QString::number(QCoreApplication::applicationPid()), m_otherQueue})
+                     .exitCode,
+                 0);
+        const Run addOther = run(kPrintService, {QStringLiteral("add-queue"), m_otherQueue, m_out.path(),
+                                                 QStringLiteral(MIVO_SOURCE_DIR "/tests/e2e/mivo-test-printer.ppd")});
+        m_otherQueueAdded = addOther.exitCode == 0;
+        QVERIFY2(m_otherQueueAdded, addOther.err.constData());
     }
 
     void cleanupTestCase() { tearDown(); }
 
-    // The whole sample slip, with offsets, through the queue: every word where the mapping
-    // puts it, the job under the program's title, the substituted faces in the PDF.
+    // The whole sample slip, with offsets, through a queue: every word where the mapping puts
+    // it at the queue's own resolution, from the corner of its printable area; the job under
+    // the program's title; the substituted faces in the PDF.
+    void printsOnTheQueue_data()
+    {
+        QTest::addColumn<bool>("postScriptPrinter");
+        QTest::addColumn<QString>("dpi");
+        QTest::newRow("PDF printer, 300 dpi, no margin") << false << QStringLiteral("300");
+        QTest::newRow("PostScript printer, 600 dpi, 18 pt margins") << true << QStringLiteral("600");
+    }
+
     void printsOnTheQueue()
     {
+        QFETCH(bool, postScriptPrinter);
+        QFETCH(QString, dpi);
+        const QString queue = postScriptPrinter ? m_otherQueue : m_queue;
         const QByteArray shipment = sampleShipment({{QStringLiteral("Label_Prn_Top"), QStringLiteral("30")},
                                                     {QStringLiteral("Label_Prn_Left"), QStringLiteral("-12")}});
-        const Run print = run(kTool, {QStringLiteral("print"), QStringLiteral("--printer"), m_queue}, shipment);
+        const Run print = run(kTool, {QStringLiteral("print"), QStringLiteral("--printer"), queue}, shipment);
         QVERIFY2(print.exitCode == 0, print.err.constData());
         const QJsonObject result = QJsonDocument::fromJson(print.out).object();
         const int job = result[QStringLiteral("job")].toInt();
         QVERIFY(job > 0);
-        QCOMPARE(result[QStringLiteral("printer")].toString(), m_queue);
+        QCOMPARE(result[QStringLiteral("printer")].toString(), queue);
+        QCOMPARE(result[QStringLiteral("Label_dpix")].toString(), dpi);
+        QCOMPARE(result[QStringLiteral("Label_dpiy")].toString(), dpi);
 
-        const Run wait = run(kPrintService, {QStringLiteral("wait-jobs"), m_queue, QStringLiteral("60")}, {}, 70000);
+        const Run wait = run(kPrintService, {QStringLiteral("wait-jobs"), queue, QStringLiteral("60")}, {}, 70000);
         QVERIFY2(wait.exitCode == 0, wait.err.constData());
         const Run pdf = run(kPrintService, {QStringLiteral("pdf-of"), m_out.path(), QString::number(job)});
         QVERIFY2(pdf.exitCode == 0, pdf.err.constData());
         const QString pdfFile = QString::fromUtf8(pdf.out).trimmed();
 
-        QCOMPARE(jobTitle(m_queue, job), QStringLiteral("mivo_ZELBRA  "));
+        QCOMPARE(jobTitle(queue, job), QStringLiteral("mivo_ZELBRA  "));
 
         const Run fonts = run(QStringLiteral("pdffonts"), {pdfFile});
         QVERIFY(fonts.out.contains("IPAPMincho"));
         QVERIFY(fonts.out.contains("DejaVuSans"));
 
-        const QPointF origin = printableOrigin(m_queue);
+        const QPointF origin = printableOrigin(queue);
         QVERIFY(!qIsNaN(origin.x()));
+        QCOMPARE(origin, postScriptPrinter ? QPointF(18, 18) : QPointF(0, 0));
         checkPositions(pdfFile, shipment, result[QStringLiteral("Label_dpix")].toString(),
                        result[QStringLiteral("Label_dpiy")].toString(), origin);
     }
@@ -305,30 +351,96 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1, %2").arg(words[1].xMin).arg(words[1].yMin)));
     }
 
+    // What Qt does not tell about a queue, the backend asks the print service.
+    void reportsTheQueuesOwnSettings()
+    {
+        mivo::CupsPrinter printer;
+        printer.setPrinterIndex(int(printer.printerNames().indexOf(m_otherQueue)));
+        QCOMPARE(printer.xDpi(), 600);
+        QCOMPARE(printer.yDpi(), 600);
+        QCOMPARE(printer.xScale(), 100);
+        QCOMPARE(printer.binNames(), (QStringList{QStringLiteral("Tray 1"), QStringLiteral("Manual Feed")}));
+        QCOMPARE(printer.binIndex(), 1);
+        const QStringList sizes = printer.paperSizeNames();
+        QVERIFY(printer.paperSizeIndex() >= 0);
+        QVERIFY2(sizes.at(printer.paperSizeIndex()).startsWith(QLatin1String("A4")), qPrintable(sizes.join(u',')));
+
+        printer.setPrinterIndex(int(printer.printerNames().indexOf(m_queue)));
+        QCOMPARE(printer.xDpi(), 300);
+        QVERIFY_THROWS_EXCEPTION(mivo::ENkPrinter, printer.binNames());
+    }
+
+    // The setup dialog opens on the selected printer; OK makes the printer picked there the
+    // selected one, Cancel leaves the selection alone.
+    void setupDialogAppliesTheChoice_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    void setupDialogAppliesTheChoice()
+    {
+        QFETCH(bool, confirm);
+        mivo::CupsPrinter printer;
+        const QStringList names = printer.printerNames();
+        printer.setPrinterIndex(int(names.indexOf(m_queue)));
+
+        QString openedOn;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            openedOn = dialog->printer()->printerName();
+            if (auto *list = dialog->findChild<QComboBox *>(QStringLiteral("printers")))
+                list->setCurrentIndex(list->findText(m_otherQueue));
+            confirm ? dialog->accept() : dialog->reject();
+        });
+        poll.start();
+        mivo::CupsPrinterSetupDialog dialog;
+        QCOMPARE(dialog.execute(printer), confirm);
+
+        QCOMPARE(openedOn, m_queue);
+        QCOMPARE(printer.printerIndex(), int(names.indexOf(confirm ? m_otherQueue : m_queue)));
+    }
+
     void refusesWithoutAJob_data()
     {
         QTest::addColumn<QStringList>("printerArgs");  // {} = the test queue
+        QTest::addColumn<QStringList>("environment");
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<bool>("rejecting");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
 
         QTest::newRow("unknown printer name")
-            << QStringList{QStringLiteral("--printer"), QStringLiteral("mivo_no_such_queue")} << sampleShipment()
-            << false << 1 << QStringLiteral("mivo_no_such_queue");
-        QTest::newRow("queue that rejects jobs") << QStringList{} << sampleShipment() << true << 1 << QString();
+            << QStringList{QStringLiteral("--printer"), QStringLiteral("mivo_no_such_queue")} << QStringList{}
+            << sampleShipment() << false << 1 << QStringLiteral("mivo_no_such_queue");
+        // The default printer of a print service that cannot be reached: no printer at all.
+        QTest::newRow("no printer") << QStringList{QStringLiteral("--printer"), m_queue}
+                                    << QStringList{QStringLiteral("CUPS_SERVER=/nonexistent/cups.sock")}
+                                    << sampleShipment() << false << 1 << QStringLiteral("プリンタがインストールされていません");
+        QTest::newRow("queue that rejects jobs")
+            << QStringList{} << QStringList{} << sampleShipment() << true << 1 << QString();
         QTest::newRow("top offset 1.5")
-            << QStringList{} << sampleShipment({{QStringLiteral("Label_Prn_Top"), QStringLiteral("1.5")}}) << false
-            << 2 << QStringLiteral("1.5");
+            << QStringList{} << QStringList{}
+            << sampleShipment({{QStringLiteral("Label_Prn_Top"), QStringLiteral("1.5")}}) << false << 2
+            << QStringLiteral("1.5");
         QTest::newRow("left offset abc")
-            << QStringList{} << sampleShipment({{QStringLiteral("Label_Prn_Left"), QStringLiteral("abc")}})
-            << false << 2 << QStringLiteral("abc");
-        QTest::newRow("invalid JSON") << QStringList{} << QByteArray("{\"Edit_Zip\": ") << false << 2 << QString();
+            << QStringList{} << QStringList{}
+            << sampleShipment({{QStringLiteral("Label_Prn_Left"), QStringLiteral("abc")}}) << false << 2
+            << QStringLiteral("abc");
+        QTest::newRow("invalid JSON") << QStringList{} << QStringList{} << QByteArray("{\"Edit_Zip\": ") << false
+                                      << 2 << QString();
     }
 
     void refusesWithoutAJob()
     {
         QFETCH(QStringList, printerArgs);
+        QFETCH(QStringList, environment);
         QFETCH(QByteArray, input);
         QFETCH(bool, rejecting);
         QFETCH(int, exitCode);
@@ -340,7 +452,7 @@ private Q_SLOTS:
             QCOMPARE(run(QStringLiteral("cupsreject"), {m_queue}).exitCode, 0);
         const QList<int> jobsBefore = jobsOf(m_queue);
 
-        const Run print = run(kTool, QStringList{QStringLiteral("print")} + printerArgs, input);
+        const Run print = run(kTool, QStringList{QStringLiteral("print")} + printerArgs, input, 60000, environment);
 
         if (rejecting)
             QCOMPARE(run(QStringLiteral("cupsaccept"), {m_queue}).exitCode, 0);
