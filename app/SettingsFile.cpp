@@ -55,9 +55,12 @@ void SettingsFile::read(const ProfileFile &file, TShipment &s)
 void SettingsFile::write(const TShipment &s, ProfileFile &file)
 {
     const QString sec = section();
-    const auto text = [&](QStringView key, const QString &value) { file.writeString(sec, key, value); };
+    // Each key reaches the file at once; only the last one waits for the disk, which covers
+    // the writes before it (eighteen waits would make the shutdown noticeably slow).
+    const auto later = FileIo::Sync::Later;
+    const auto text = [&](QStringView key, const QString &value) { file.writeString(sec, key, value, later); };
 
-    file.writeInteger(sec, u"Addr_Font", choiceFromFile(s.ComboBox_FontSize, TShipment::fontSizeNames().size()));
+    file.writeInteger(sec, u"Addr_Font", choiceFromFile(s.ComboBox_FontSize, TShipment::fontSizeNames().size()), later);
     text(u"E_ZIP", s.Edit_Zip);
     text(u"E_AD1", s.Edit_Add1);
     text(u"E_AD2", s.Edit_Add2);
@@ -74,7 +77,8 @@ void SettingsFile::write(const TShipment &s, ProfileFile &file)
     text(u"OP023MyADD1", s.Edit_MyADD1);
     text(u"OP023MyADD2", s.Edit_MyADD2);
     text(u"OP023MyTEL", s.Edit_MyTEL);
-    file.writeInteger(sec, u"ComboBox_SEL", choiceFromFile(s.ComboBox_SEL, TShipment::paperFeedNames().size()));
+    file.writeInteger(sec, u"ComboBox_SEL", choiceFromFile(s.ComboBox_SEL, TShipment::paperFeedNames().size()),
+                      FileIo::Sync::Now);
 }
 
 } // namespace mivo

@@ -5,7 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace mivo {
 
@@ -57,22 +64,44 @@ void FileIo::writeAll(QIODevice &device, const QByteArray &content, const QStrin
     }
 }
 
-void FileIo::writeAtomically(const QString &path, const QByteArray &content, const WriteDevice &writeDevice)
+void FileIo::writeAtomically(const QString &path, const QByteArray &content, const WriteDevice &writeDevice,
+                             Sync sync)
 {
-    QSaveFile file(path);
-    // Never write in place when the folder forbids the temporary file: a failure half way
-    // would leave the file cut short.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(writeErrorText(path, file.errorString()));
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir())
+        throw EInOutError(writeErrorText(path, QStringLiteral("フォルダです")));
+    if (targetInfo.exists() && !targetInfo.isWritable())
+        throw EInOutError(writeErrorText(path, QStringLiteral("読み取り専用です")));
+
+    // Same folder as the file, so the rename below never crosses file systems.
+    QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw EInOutError(writeErrorText(path, temp.errorString()));
+    temp.setPermissions(targetInfo.exists()
+                            ? targetInfo.permissions()
+                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (writeDevice) {
-        const std::unique_ptr<QIODevice> device = writeDevice(file);
+        const std::unique_ptr<QIODevice> device = writeDevice(temp);
         writeAll(*device, content, path);
     } else {
-        writeAll(file, content, path);
+        writeAll(temp, content, path);
     }
-    if (!file.commit())
-        throw EInOutError(writeErrorText(path, file.errorString()));
+    if (!temp.flush())
+        throw EInOutError(writeErrorText(path, temp.errorString()));
+#ifdef Q_OS_UNIX
+    if (sync == Sync::Now && ::fsync(temp.handle()) != 0)
+        throw EInOutError(writeErrorText(path, qt_error_string(errno)));
+#else
+    Q_UNUSED(sync);
+#endif
+    const QString tempName = temp.fileName();
+    temp.close();
+    // rename() replaces the old file in one step: a reader sees the old content or the new one.
+    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target).constData()) != 0)
+        throw EInOutError(writeErrorText(path, qt_error_string(errno)));
+    temp.setAutoRemove(false);
 }
 
 } // namespace mivo

@@ -24,10 +24,15 @@ public:
     // read raises: a writer must not take it for empty and replace it.
     static std::optional<QByteArray> readIfExists(const QString &path);
 
+    // When the new content must be on the disk: at once, or with a later write of the same file
+    // that is made with Now (a run of writes pays for one flush to the disk, not one each).
+    enum class Sync { Now, Later };
+
     // Replaces the file's content through a temporary file in the same folder and a rename, so
-    // on any failure the old file stays as it was.
+    // on any failure the old file stays as it was. A file that is read-only, or a folder, is
+    // refused; a link is followed and the file it names is replaced.
     static void writeAtomically(const QString &path, const QByteArray &content,
-                                const WriteDevice &writeDevice = {});
+                                const WriteDevice &writeDevice = {}, Sync sync = Sync::Now);
     // Writes all of content to device, raising the write error for path on a short write.
     static void writeAll(QIODevice &device, const QByteArray &content, const QString &path);
 

@@ -223,15 +223,15 @@ int ProfileFile::readInteger(QStringView section, QStringView key, int defaultVa
     return integerIn(load(), section, key, defaultValue);
 }
 
-void ProfileFile::writeString(QStringView section, QStringView key, QStringView value)
+void ProfileFile::writeString(QStringView section, QStringView key, QStringView value, FileIo::Sync sync)
 {
     const QByteArray old = FileIo::readIfExists(m_path).value_or(QByteArray());
-    FileIo::writeAtomically(m_path, withValue(old, section, key, value), m_writeDevice);
+    FileIo::writeAtomically(m_path, withValue(old, section, key, value), m_writeDevice, sync);
 }
 
-void ProfileFile::writeInteger(QStringView section, QStringView key, int value)
+void ProfileFile::writeInteger(QStringView section, QStringView key, int value, FileIo::Sync sync)
 {
-    writeString(section, key, QString::number(value));
+    writeString(section, key, QString::number(value), sync);
 }
 
 } // namespace mivo

@@ -33,8 +33,9 @@ public:
     int readInteger(QStringView section, QStringView key, int defaultValue) const;
     // Each raises EInOutError naming the file when the file cannot be read back or written;
     // the file is then unchanged.
-    void writeString(QStringView section, QStringView key, QStringView value);
-    void writeInteger(QStringView section, QStringView key, int value);
+    void writeString(QStringView section, QStringView key, QStringView value,
+                     FileIo::Sync sync = FileIo::Sync::Now);
+    void writeInteger(QStringView section, QStringView key, int value, FileIo::Sync sync = FileIo::Sync::Now);
 
     // The same rules on content already loaded, for callers that read many keys at once.
     static QString stringIn(const QByteArray &content, QStringView section, QStringView key,

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +49,7 @@ private slots:
     void failedWriteKeepsFile();
     void junkSurvivesWrite_data();
     void junkSurvivesWrite();
+    void writeKeepsLinkAndPermissions();
 };
 
 void TestProfileFile::readString_data()
@@ -207,6 +210,7 @@ void TestProfileFile::failedWriteKeepsFile_data()
     QTest::newRow("device fails half way") << "p.ini" << qint64(8);
     QTest::newRow("folder does not exist") << "missing/p.ini" << qint64(-1);
     QTest::newRow("the file is a folder") << "folder" << qint64(-1);
+    QTest::newRow("read-only folder") << "readonly/p.ini" << qint64(-1);
 }
 
 void TestProfileFile::failedWriteKeepsFile()
@@ -218,8 +222,21 @@ void TestProfileFile::failedWriteKeepsFile()
     const QString path = dir.filePath(name);
     const QByteArray old("[S]\r\nk=old\r\nkeep=me\r\n");
     const bool fileCanExist = !name.startsWith(u"missing") && name != u"folder";
+    const QDir folder = QFileInfo(path).dir();
+    if (name.startsWith(u"readonly"))
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
     if (fileCanExist)
         writeBytes(path, old);
+    if (name.startsWith(u"readonly")) {
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        if (QFileInfo(folder.path()).isWritable()) {
+            QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user writes into read-only folders");
+        }
+    }
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
 
     ProfileFile file(path, budget >= 0 ? FileIo::WriteDevice(FailingDevice::factory(budget)) : FileIo::WriteDevice());
     try {
@@ -231,7 +248,7 @@ void TestProfileFile::failedWriteKeepsFile()
     if (fileCanExist)
         QCOMPARE(readBytes(path), old);
     // No temporary file is left behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), fileCanExist ? QStringList{QStringLiteral("p.ini")} : QStringList{});
+    QCOMPARE(folder.entryList(QDir::Files), fileCanExist ? QStringList{QStringLiteral("p.ini")} : QStringList{});
 }
 
 void TestProfileFile::junkSurvivesWrite_data()
@@ -262,6 +279,22 @@ void TestProfileFile::junkSurvivesWrite()
     const QByteArray after = readBytes(path);
     QVERIFY(after.startsWith(junk));
     QCOMPARE(file.readString(u"mivo_ZELBRAprn", u"E_AD1", QString()), QStringLiteral("東京"));
+}
+
+void TestProfileFile::writeKeepsLinkAndPermissions()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.ini"));
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    writeBytes(target, "[S]\r\nk=old\r\n");
+    const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(target, permissions));
+    QVERIFY(QFile::link(target, link));
+
+    ProfileFile(link).writeString(u"S", u"k", u"new");
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(target), QByteArray("[S]\r\nk=new\r\n"));
+    QCOMPARE(QFile::permissions(target) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), permissions);
 }
 
 std::unique_ptr<QObject> makeTestProfileFile() { return std::make_unique<TestProfileFile>(); }
