@@ -74,6 +74,7 @@ private slots:
     void readOnlyKeys();
     void typing_data();
     void typing();
+    void narrowBoxRefusesWideNumbers();
     void leavingWithLoneSign();
     void keyDownHandlerTakesKey();
     void contextMenu_data();
@@ -182,36 +183,39 @@ void TestSaNumEdit::navigationKeys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("selectedBefore");
     QTest::addColumn<bool>("selectedAfter");
 
     const Qt::KeyboardModifiers none;
-    QTest::newRow("Left") << int(Qt::Key_Left) << none << false;
-    QTest::newRow("Right") << int(Qt::Key_Right) << none << false;
-    QTest::newRow("Home") << int(Qt::Key_Home) << none << false;
-    QTest::newRow("End") << int(Qt::Key_End) << none << false;
-    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << false;
-    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << false;
-    QTest::newRow("Up") << int(Qt::Key_Up) << none << false;
-    QTest::newRow("Down") << int(Qt::Key_Down) << none << false;
-    QTest::newRow("Shift+Left selects") << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
-    QTest::newRow("Shift+Right selects") << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
-    QTest::newRow("Ctrl+A selects") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
-    QTest::newRow("Ctrl+Shift+Left is not in the table")
-        << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    const Qt::KeyboardModifiers shift(Qt::ShiftModifier);
+    QTest::newRow("Left") << int(Qt::Key_Left) << none << true << false;
+    QTest::newRow("Right") << int(Qt::Key_Right) << none << true << false;
+    QTest::newRow("Home") << int(Qt::Key_Home) << none << true << false;
+    QTest::newRow("End") << int(Qt::Key_End) << none << true << false;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << true << false;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << true << false;
+    QTest::newRow("Up") << int(Qt::Key_Up) << none << true << false;
+    QTest::newRow("Down") << int(Qt::Key_Down) << none << true << false;
+    QTest::newRow("Shift+Left selects") << int(Qt::Key_Left) << shift << false << true;
+    QTest::newRow("Shift+Right selects") << int(Qt::Key_Right) << shift << false << true;
+    QTest::newRow("Ctrl+A selects") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << true;
+    QTest::newRow("Ctrl+Shift+Left is no row of the table")
+        << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << true << true;
+    QTest::newRow("Shift+Home is no row of the table") << int(Qt::Key_Home) << shift << true << true;
 }
 
 void TestSaNumEdit::navigationKeys()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, selectedBefore);
     f->edit->setText(QStringLiteral("1234"));
     QVERIFY(f->showActive());
     f->edit->setFocus(Qt::TabFocusReason);
     QCOMPARE(f->edit->selLength(), 5);
-    const QRect caret = f->edit->caretRect();
-    if (QTest::currentDataTag() != QByteArray("Ctrl+Shift+Left is not in the table")
-        && modifiers != Qt::NoModifier)
+    if (!selectedBefore)
         f->edit->ClearSelect();
+    const QRect caret = f->edit->caretRect();
     QTest::keyClick(f->edit, Qt::Key(key), modifiers);
     QCoreApplication::processEvents();
     QTEST(f->edit->selLength() != 0, "selectedAfter");
@@ -338,29 +342,25 @@ void TestSaNumEdit::typing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("input");
-    QTest::addColumn<int>("width");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("beeps");
     QTest::addColumn<int>("changes");
 
-    QTest::newRow("keys") << "keys" << "1234.5" << 121 << "1234.5" << 0 << 6;
-    QTest::newRow("comma beeps") << "keys" << "1,2" << 121 << "12" << 1 << 2;
-    QTest::newRow("letter beeps") << "keys" << "1a" << 121 << "1" << 1 << 1;
-    QTest::newRow("blank beeps") << "keys" << " " << 121 << "" << 1 << 0;
-    QTest::newRow("full width through input method") << "ime" << u"１２．５－"_qs << 121 << "-12.5" << 0 << 5;
-    QTest::newRow("full-width comma refused") << "ime" << u"１，２"_qs << 121 << "12" << 1 << 2;
-    QTest::newRow("full width as committed key text") << "commit" << u"３"_qs << 121 << "3" << 0 << 1;
-    QTest::newRow("narrow box refuses wide numbers") << "keys" << "123456" << 40 << "" << 0 << 0;
-    QTest::newRow("backspace key") << "keys" << "12\b" << 121 << "1" << 0 << 3;
+    QTest::newRow("keys") << "keys" << "1234.5" << "1234.5" << 0 << 6;
+    QTest::newRow("comma beeps") << "keys" << "1,2" << "12" << 1 << 2;
+    QTest::newRow("letter beeps") << "keys" << "1a" << "1" << 1 << 1;
+    QTest::newRow("blank beeps") << "keys" << " " << "" << 1 << 0;
+    QTest::newRow("full width through input method") << "ime" << u"１２．５－"_qs << "-12.5" << 0 << 5;
+    QTest::newRow("full-width comma refused") << "ime" << u"１，２"_qs << "12" << 1 << 2;
+    QTest::newRow("full width as committed key text") << "commit" << u"３"_qs << "3" << 0 << 1;
+    QTest::newRow("backspace key") << "keys" << "12\b" << "1" << 0 << 3;
 }
 
 void TestSaNumEdit::typing()
 {
     QFETCH(QString, how);
     QFETCH(QString, input);
-    QFETCH(int, width);
     QFETCH(QString, text);
-    f->edit->resize(width, f->edit->height());
     QVERIFY(f->showActive());
     f->edit->setFocus(Qt::TabFocusReason);
     QSignalSpy changes(f->edit, &TSaNumEdit::OnChange);
@@ -378,20 +378,26 @@ void TestSaNumEdit::typing()
                 QTest::keyClick(f->edit, c.toLatin1());
         }
     }
-    if (width < 121) {
-        // Exactly as many digits as fit were taken; the next one was refused.
-        QVERIFY(!f->edit->text().isEmpty());
-        QVERIFY(f->beeps > 0);
-        QVERIFY(f->edit->drawRect().width() <= f->edit->inputWidth());
-        QVERIFY(QFontMetrics(f->edit->font()).horizontalAdvance(f->edit->valText() + u'0')
-                > f->edit->inputWidth());
-        return;
-    }
     QCOMPARE(f->edit->text(), text);
     QTEST(f->beeps, "beeps");
     QTEST(int(changes.count()), "changes");
     if (!changes.isEmpty())
         QCOMPARE(changes.first().first().value<TSaNumEdit *>(), f->edit);
+}
+
+void TestSaNumEdit::narrowBoxRefusesWideNumbers()
+{
+    f->edit->resize(40, f->edit->height());
+    QVERIFY(f->showActive());
+    f->edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f->edit, QStringLiteral("123456"));
+    // As many digits as fit were taken, well below IntegerLength; the next one was refused.
+    QVERIFY(!f->edit->text().isEmpty());
+    QVERIFY(f->edit->text().size() < 6);
+    QCOMPARE(f->beeps, 6 - int(f->edit->text().size()));
+    const QFontMetrics fm(f->edit->font());
+    QVERIFY(fm.horizontalAdvance(f->edit->valText()) <= f->edit->inputWidth());
+    QVERIFY(fm.horizontalAdvance(f->edit->model().FormatValText(f->edit->text() + u'6')) > f->edit->inputWidth());
 }
 
 void TestSaNumEdit::leavingWithLoneSign()
