@@ -20,7 +20,7 @@ class CupsQueue {
 public:
     // A paper source: its keyword for the job's options and the name the queue shows for it.
     struct Bin {
-        QString option;   // "media-source", or "InputSlot" for a driver that only has that
+        QString option;   // "InputSlot" for a queue with a driver description (PPD), else "media-source"
         QString keyword;
         QString name;
     };
