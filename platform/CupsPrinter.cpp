@@ -30,7 +30,7 @@ struct CupsPrinter::Selection {
     QPageSize pageSize;
     std::optional<CupsQueue::Media> media;  // the queue's entry for pageSize
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    // Asked for only when wanted: a driver that has them only in its PPD costs a download.
+    // Asked for only when wanted: they come from the queue's PPD, which costs a download.
     mutable std::optional<CupsQueue::Bins> bins;
     int chosenBin = -1;  // set by the setup dialog; otherwise the queue's current one prints
 
