@@ -8,7 +8,7 @@ namespace mivo {
 
 // Access to the system's printers, as the program calls it. Every failure is an ENkPrinter
 // (platform/Exceptions.h); every call raises ENkNoPrinter when the system has no printer.
-// Backends: the system's print service (print/), and a recording one for tests (platform/).
+// Backends: the system's print service and a recording one for tests, both in platform/.
 class TNkPrinter {
 public:
     virtual ~TNkPrinter() = default;
