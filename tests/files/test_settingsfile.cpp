@@ -270,8 +270,7 @@ void TestSettingsFile::failedWriteStopsAtTheFailingKey()
     qsizetype written = 0;
     while (written < nowTexts.size() && nowTexts[written] == freshTexts[written])
         ++written;
-    for (qsizetype i = written; i < nowTexts.size(); ++i)
-        QVERIFY2(nowTexts[i] == oldTexts[i], qPrintable(kWriteOrder[i]));
+    QCOMPARE(nowTexts.mid(written), oldTexts.mid(written));
     if (budget == 0)
         QCOMPARE(readBytes(path), oldBytes);
     QCOMPARE(now.Label_PrinterIndex, QStringLiteral("2"));
