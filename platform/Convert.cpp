@@ -6,7 +6,7 @@
 
 namespace mivo {
 
-QString trimAscii(const QString &text)
+QStringView trimAsciiView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -14,7 +14,13 @@ QString trimAscii(const QString &text)
         ++begin;
     while (end > begin && text.at(end - 1).unicode() <= 0x20)
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+QString trimAscii(const QString &text)
+{
+    const QStringView trimmed = trimAsciiView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 std::optional<int> tryStrToInt(const QString &text)

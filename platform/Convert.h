@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -17,5 +18,7 @@ int strToInt(const QString &text);
 // The trimming rule of stored text: every character up to U+0020 goes from both ends.
 // (QString::trimmed() follows Unicode instead and would also eat U+3000.)
 QString trimAscii(const QString &text);
+// The same rule as a view, where a huge pasted line must not be copied just to be trimmed.
+QStringView trimAsciiView(QStringView text);
 
 } // namespace mivo

@@ -66,6 +66,18 @@ QString wrongType(const QString &key, const char *expected)
     return QStringLiteral("\"%1\" must be %2").arg(key, QString::fromLatin1(expected));
 }
 
+// Applies assign to each field present in the object; the first value it refuses is named.
+template <typename Fields, typename Assign>
+std::optional<QString> readEach(const QJsonObject &o, const Fields &fields, const char *expected, Assign assign)
+{
+    for (const auto &f : fields) {
+        const QJsonValue v = o.value(QLatin1String(f.key));
+        if (!v.isUndefined() && !assign(f, v))
+            return wrongType(QLatin1String(f.key), expected);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QJsonObject ShipmentJson::toJson(const TShipment &s)
@@ -85,39 +97,31 @@ QJsonObject ShipmentJson::toJson(const TShipment &s)
 
 std::optional<QString> ShipmentJson::fromJson(const QJsonObject &o, TShipment &s)
 {
-    for (const auto &f : kHalfWidthFields) {
-        const QJsonValue v = o.value(QLatin1String(f.key));
-        if (v.isUndefined())
-            continue;
-        if (!v.isString())
-            return wrongType(QLatin1String(f.key), "a string");
-        s.*f.member = v.toString();
-    }
-    for (const auto &f : kTextFields) {
-        const QJsonValue v = o.value(QLatin1String(f.key));
-        if (v.isUndefined())
-            continue;
-        if (!v.isString())
-            return wrongType(QLatin1String(f.key), "a string");
-        s.*f.member = v.toString();
-    }
-    for (const auto &f : kFlagFields) {
-        const QJsonValue v = o.value(QLatin1String(f.key));
-        if (v.isUndefined())
-            continue;
-        if (!v.isBool())
-            return wrongType(QLatin1String(f.key), "true or false");
-        s.*f.member = v.toBool();
-    }
-    for (const auto &f : kChoiceFields) {
-        const QJsonValue v = o.value(QLatin1String(f.key));
-        if (v.isUndefined())
-            continue;
+    auto text = [&s](const auto &f, const QJsonValue &v) {
+        if (v.isString())
+            s.*f.member = v.toString();
+        return v.isString();
+    };
+    auto flag = [&s](const auto &f, const QJsonValue &v) {
+        if (v.isBool())
+            s.*f.member = v.toBool();
+        return v.isBool();
+    };
+    auto choice = [&s](const auto &f, const QJsonValue &v) {
         const double d = v.toDouble(-2);
-        if (!v.isDouble() || d != int(d) || d < -1)
-            return wrongType(QLatin1String(f.key), "a position (-1 for none)");
-        s.*f.member = int(d);
-    }
+        const bool ok = v.isDouble() && d == int(d) && d >= -1;
+        if (ok)
+            s.*f.member = int(d);
+        return ok;
+    };
+    if (auto e = readEach(o, kHalfWidthFields, "a string", text))
+        return e;
+    if (auto e = readEach(o, kTextFields, "a string", text))
+        return e;
+    if (auto e = readEach(o, kFlagFields, "true or false", flag))
+        return e;
+    if (auto e = readEach(o, kChoiceFields, "a position (-1 for none)", choice))
+        return e;
     const QJsonValue date = o.value(kDateKey);
     if (!date.isUndefined()) {
         const QDate d = QDate::fromString(date.toString(), kDateFormat);

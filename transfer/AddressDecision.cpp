@@ -1,7 +1,7 @@
 #include "transfer/AddressDecision.h"
 
+#include "platform/Convert.h"
 #include "transfer/CountOccurrences.h"
-#include "transfer/TrimmedView.h"
 
 namespace mivo {
 
@@ -37,7 +37,7 @@ bool SpeedButton_46Click(QStringView text)
 
 qsizetype SpeedButton_Name_AddrClick(QStringView text)
 {
-    const QStringView trimmed = trimmedView(text);
+    const QStringView trimmed = trimAsciiView(text);
     qsizetype score = 0;
     for (const QString &word : AddressWords())
         score += CountOccurrences(trimmed, word);

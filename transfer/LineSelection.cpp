@@ -1,7 +1,7 @@
 #include "transfer/LineSelection.h"
 
+#include "platform/Convert.h"
 #include "transfer/CountOccurrences.h"
-#include "transfer/TrimmedView.h"
 
 namespace mivo {
 
@@ -35,7 +35,7 @@ QList<QStringView> SpeedButton_Memo21Click(QStringView memoText)
 {
     QList<QStringView> kept;
     for (const QStringView line : memoLines(memoText, kReflowLines)) {
-        const QStringView trimmed = trimmedView(line);
+        const QStringView trimmed = trimAsciiView(line);
         if (!trimmed.isEmpty() && SpeedButton_HowManyWordsClick(trimmed) == 0)
             kept.append(trimmed);
     }
@@ -98,7 +98,7 @@ QStringList SpeedButton_Memo22Click(const QList<QStringView> &keptLines, const R
         const QList<QStringView> pieces = reflowDisplayLines(line, metrics, kReflowLines - displayLines);
         displayLines += pieces.size();
         for (const QStringView piece : pieces) {
-            const QStringView trimmed = trimmedView(piece);
+            const QStringView trimmed = trimAsciiView(piece);
             if (!trimmed.isEmpty())
                 memo.append(trimmed.toString());
         }

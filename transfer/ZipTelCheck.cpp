@@ -3,7 +3,6 @@
 #include "platform/Convert.h"
 #include "transfer/CountOccurrences.h"
 #include "transfer/LabelStripping.h"
-#include "transfer/TrimmedView.h"
 
 namespace mivo {
 
@@ -42,7 +41,7 @@ const QStringList &ZipTelChars()
 
 ZipTelKind SpeedButton_ZipTel_ChkClick(QStringView text)
 {
-    const qsizetype g = trimmedView(text).size();
+    const qsizetype g = trimAsciiView(text).size();
     qsizetype d = 0;
     for (const QString &c : ZipTelChars())
         d += CountOccurrences(text, c);

@@ -5,6 +5,7 @@
 #include "print/PrinterRegistration.h"
 
 #include "FailingDevice.h"
+#include "FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,12 +16,6 @@ using namespace mivo;
 namespace {
 
 const QString kFixture = QStringLiteral(MIVO_TEST_DATA "/files/registration.ini");
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Three printers, the third the system's default; the second reports no paper sizes or no
 // bins when a test says so.

@@ -3,6 +3,7 @@
 #include "platform/ProfileFile.h"
 
 #include "FailingDevice.h"
+#include "FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,19 +18,6 @@ using namespace mivo;
 namespace {
 
 QByteArray sjis(const QString &text) { return Cp932Codec::encode(text); }
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 
 #include "FailingDevice.h"
+#include "FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,19 +13,6 @@
 using namespace mivo;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QStringList senderFields(const TShipment &s)
 {

@@ -5,6 +5,7 @@
 #include "platform/ProfileFile.h"
 
 #include "FailingDevice.h"
+#include "FileBytes.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -18,12 +19,6 @@ using namespace mivo;
 namespace {
 
 const QString kFixture = QStringLiteral(MIVO_TEST_DATA "/files/settings_handwritten.ini");
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TShipment readFrom(const QByteArray &content)
 {
