@@ -12,11 +12,8 @@ int runLayout(const QStringList &args)
 {
     if (!args.isEmpty())
         return fail(kBadInput, QStringLiteral("layout takes no arguments"));
-    QJsonObject input;
-    if (const auto error = ShipmentJson::parseObject(readStdin(), input))
-        return fail(kBadInput, *error);
     TShipment shipment;
-    if (const auto error = ShipmentJson::fromJson(input, shipment))
+    if (const auto error = ShipmentJson::parseShipment(readStdin(), shipment))
         return fail(kBadInput, *error);
     try {
         const SlipMapping mapping = SlipMapping::fromShipment(shipment);

@@ -50,11 +50,8 @@ int runPrint(const QStringList &args)
     if (const auto error = parseArgs(args, target))
         return fail(kBadInput, *error);
 
-    QJsonObject input;
-    if (const auto error = ShipmentJson::parseObject(readStdin(), input))
-        return fail(kBadInput, *error);
     TShipment shipment;
-    if (const auto error = ShipmentJson::fromJson(input, shipment))
+    if (const auto error = ShipmentJson::parseShipment(readStdin(), shipment))
         return fail(kBadInput, *error);
 
     try {

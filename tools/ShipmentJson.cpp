@@ -144,4 +144,12 @@ std::optional<QString> ShipmentJson::parseObject(const QByteArray &bytes, QJsonO
     return std::nullopt;
 }
 
+std::optional<QString> ShipmentJson::parseShipment(const QByteArray &bytes, TShipment &shipment)
+{
+    QJsonObject object;
+    if (auto error = parseObject(bytes, object))
+        return error;
+    return fromJson(object, shipment);
+}
+
 } // namespace mivo

@@ -20,6 +20,8 @@ public:
     static std::optional<QString> fromJson(const QJsonObject &object, TShipment &shipment);
     // Parses standard-input text into an object, or returns a message.
     static std::optional<QString> parseObject(const QByteArray &bytes, QJsonObject &object);
+    // Both steps: JSON text to a shipment, or a message.
+    static std::optional<QString> parseShipment(const QByteArray &bytes, TShipment &shipment);
 };
 
 } // namespace mivo
