@@ -1,6 +1,6 @@
 #include "print/Nk_d97Y_DotUnit.h"
 
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
 #include "platform/NkPrinter.h"

@@ -1,6 +1,6 @@
 #include "print/PrintCommand.h"
 
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 #include "platform/NkPrinter.h"

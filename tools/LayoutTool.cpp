@@ -1,6 +1,6 @@
 #include "tools/Commands.h"
 
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
 #include "print/Nk_d97Y_DotUnit.h"
 #include "tools/ShipmentJson.h"

@@ -1,6 +1,6 @@
 #include "tools/Commands.h"
 
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 #include "platform/CupsPrinter.h"
 #include "platform/Exceptions.h"
 #include "platform/PdfFilePrinter.h"

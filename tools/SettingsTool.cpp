@@ -1,7 +1,7 @@
 #include "tools/Commands.h"
 
-#include "app/SettingsFile.h"
-#include "app/Shipment.h"
+#include "shipment/SettingsFile.h"
+#include "shipment/Shipment.h"
 #include "platform/ProfileFile.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
@@ -25,11 +25,7 @@ int runSettings(const QStringList &args)
 
     TShipment shipment;
     SettingsFile::read(ProfileFile(path), shipment);
-    QJsonObject out = ShipmentJson::toJson(shipment);
-    out.insert(QStringLiteral("Label_PrinterIndex"), shipment.Label_PrinterIndex);
-    out.insert(QStringLiteral("Label_Prn_Top"), shipment.Label_Prn_Top);
-    out.insert(QStringLiteral("Label_Prn_Left"), shipment.Label_Prn_Left);
-    writeJson(out);
+    writeJson(ShipmentJson::toJson(shipment));
     return kOk;
 }
 

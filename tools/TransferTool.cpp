@@ -1,6 +1,6 @@
 #include "tools/Commands.h"
 
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 #include "tools/ToolIo.h"
 #include "transfer/MemoReflowMetrics.h"
 #include "transfer/TextTransfer.h"

@@ -2,7 +2,7 @@
 
 #include "controls/NumTextModel.h"
 #include "platform/Convert.h"
-#include "transfer/ZenToHan.h"
+#include "shipment/ZenToHan.h"
 
 namespace mivo {
 

@@ -1,10 +1,10 @@
 #include "transfer/TextTransfer.h"
 
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 #include "platform/Convert.h"
 #include "transfer/AddressDecision.h"
 #include "transfer/LabelStripping.h"
-#include "transfer/ZenToHan.h"
+#include "shipment/ZenToHan.h"
 #include "transfer/ZipTelCheck.h"
 
 #include <array>

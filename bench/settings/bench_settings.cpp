@@ -1,5 +1,5 @@
-#include "app/SettingsFile.h"
-#include "app/Shipment.h"
+#include "shipment/SettingsFile.h"
+#include "shipment/Shipment.h"
 #include "platform/ProfileFile.h"
 
 #include <QTemporaryDir>

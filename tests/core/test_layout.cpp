@@ -1,4 +1,4 @@
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
 #include "platform/RecordingPrinter.h"
 #include "print/Nk_d97Y_DotUnit.h"

@@ -1,4 +1,4 @@
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 // again, whatever the outcome.
 
 #include "platform/CupsPrinter.h"
-#include "platform/CupsPrinterSetupDialog.h"
+#include "app/CupsPrinterSetupDialog.h"
 #include "platform/Exceptions.h"
 #include "platform/PainterCanvas.h"
 #include "platform/PdfPage.h"

@@ -1,5 +1,5 @@
-#include "app/SenderProfiles.h"
-#include "app/Shipment.h"
+#include "shipment/SenderProfiles.h"
+#include "shipment/Shipment.h"
 #include "platform/Cp932Codec.h"
 #include "platform/Exceptions.h"
 

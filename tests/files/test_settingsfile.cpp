@@ -1,5 +1,5 @@
-#include "app/SettingsFile.h"
-#include "app/Shipment.h"
+#include "shipment/SettingsFile.h"
+#include "shipment/Shipment.h"
 #include "platform/Cp932Codec.h"
 #include "platform/Exceptions.h"
 #include "platform/ProfileFile.h"

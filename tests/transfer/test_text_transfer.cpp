@@ -1,4 +1,4 @@
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 #include "transfer/LineSelection.h"
 #include "transfer/TextTransfer.h"
 

@@ -1,7 +1,7 @@
 #include "transfer/AddressDecision.h"
 #include "transfer/CountOccurrences.h"
 #include "transfer/LabelStripping.h"
-#include "transfer/ZenToHan.h"
+#include "shipment/ZenToHan.h"
 #include "transfer/ZipTelCheck.h"
 
 #include <QTest>

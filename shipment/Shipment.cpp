@@ -1,6 +1,7 @@
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 
-#include "transfer/ZenToHan.h"
+#include "platform/Clock.h"
+#include "shipment/ZenToHan.h"
 
 namespace mivo {
 
@@ -10,7 +11,7 @@ HalfWidthText &HalfWidthText::operator=(const QString &text)
     return *this;
 }
 
-TShipment::TShipment() : DateTimePicker_1(QDate::currentDate()) {}
+TShipment::TShipment() : DateTimePicker_1(Clock::today()) {}
 
 QStringList TShipment::paperFeedNames()
 {

@@ -1,6 +1,6 @@
-#include "app/SenderProfiles.h"
+#include "shipment/SenderProfiles.h"
 
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 #include "platform/Cp932Codec.h"
 #include "platform/Exceptions.h"
 

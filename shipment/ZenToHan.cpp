@@ -1,4 +1,4 @@
-#include "transfer/ZenToHan.h"
+#include "shipment/ZenToHan.h"
 
 #include <array>
 

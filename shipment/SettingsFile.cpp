@@ -1,6 +1,6 @@
-#include "app/SettingsFile.h"
+#include "shipment/SettingsFile.h"
 
-#include "app/Shipment.h"
+#include "shipment/Shipment.h"
 #include "platform/ProfileFile.h"
 
 namespace mivo {

@@ -1,4 +1,4 @@
-#include "platform/CupsPrinterSetupDialog.h"
+#include "app/CupsPrinterSetupDialog.h"
 
 #include "platform/CupsPrinter.h"
 #include "platform/Exceptions.h"
