@@ -1,5 +1,7 @@
 #include "controls/NumTextModel.h"
 
+#include "platform/Convert.h"
+
 #include <utility>
 
 namespace mivo {
@@ -7,10 +9,6 @@ namespace mivo {
 namespace {
 
 constexpr char16_t FullWidthComma = 0xFF0C;
-constexpr char16_t FullWidthHyphenMinus = 0xFF0D;
-constexpr char16_t FullWidthFullStop = 0xFF0E;
-constexpr char16_t FullWidthDigitZero = 0xFF10;
-constexpr char16_t FullWidthDigitNine = 0xFF19;
 
 bool isDigit(QChar c)
 {
@@ -94,16 +92,10 @@ QString NumTextModel::FilterText(const QString &source) const
     qsizetype k = 0; // characters consumed, full-width commas not counted
     bool pointTaken = false;
     for (QChar c : source) {
-        const char16_t u = c.unicode();
-        if (u == FullWidthComma)
+        if (c.unicode() == FullWidthComma)
             continue;
         ++k;
-        if (u >= FullWidthDigitZero && u <= FullWidthDigitNine)
-            c = QChar(char16_t(u'0' + (u - FullWidthDigitZero)));
-        else if (u == FullWidthHyphenMinus)
-            c = u'-';
-        else if (u == FullWidthFullStop)
-            c = u'.';
+        c = halfWidthNumberChar(c);
 
         if (c == u',')
             continue;

@@ -1,5 +1,7 @@
 #include "controls/SaNumEdit.h"
 
+#include "platform/Convert.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -32,19 +34,6 @@ constexpr int DefaultHeight = 20;
 bool isEnterOrLeave(Qt::FocusReason reason)
 {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-// Input methods commit full-width digits and signs; the number rules take half-width ones.
-QChar fromFullWidth(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= 0xFF10 && u <= 0xFF19)
-        return QChar(char16_t(u'0' + (u - 0xFF10)));
-    if (u == 0xFF0D)
-        return QChar(u'-');
-    if (u == 0xFF0E)
-        return QChar(u'.');
-    return c;
 }
 
 } // namespace
@@ -390,7 +379,7 @@ void TSaNumEdit::keyPressEvent(QKeyEvent *event)
         // Text without a key is committed by an input method that speaks through key events.
         if (key == 0 || key == Qt::Key_unknown) {
             for (QChar &c : typed)
-                c = fromFullWidth(c);
+                c = halfWidthNumberChar(c);
         }
     }
     if (typed.isEmpty()) {
@@ -485,9 +474,10 @@ TSaNumEdit::KeyPressResult TSaNumEdit::keyPress(QChar key)
 void TSaNumEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     // Composition is shown by the input method itself; only the committed text counts.
+    // Input methods commit full-width digits and signs; the number rules take half-width ones.
     const QString committed = event->commitString();
     for (QChar c : committed)
-        keyPress(fromFullWidth(c));
+        keyPress(halfWidthNumberChar(c));
     event->accept();
 }
 

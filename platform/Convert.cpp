@@ -6,21 +6,49 @@
 
 namespace mivo {
 
-QStringView trimAsciiView(QStringView text)
+QStringView trimLeftAsciiView(QStringView text)
 {
     qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
+    while (begin < text.size() && text.at(begin).unicode() <= 0x20)
         ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+    return text.sliced(begin);
+}
+
+QStringView trimAsciiView(QStringView text)
+{
+    text = trimLeftAsciiView(text);
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).unicode() <= 0x20)
         --end;
-    return text.sliced(begin, end - begin);
+    return text.first(end);
 }
 
 QString trimAscii(const QString &text)
 {
     const QStringView trimmed = trimAsciiView(text);
     return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+QString trimLeftAscii(const QString &text)
+{
+    const QStringView trimmed = trimLeftAsciiView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+QChar halfWidthAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E)
+        return QChar(char16_t(u - 0xFF01 + 0x21));
+    return c;
+}
+
+QChar halfWidthNumberChar(QChar c)
+{
+    const QChar half = halfWidthAscii(c);
+    if ((half >= u'0' && half <= u'9') || half == u'-' || half == u'.')
+        return half;
+    return c;
 }
 
 std::optional<int> tryStrToInt(const QString &text)

@@ -20,5 +20,16 @@ int strToInt(const QString &text);
 QString trimAscii(const QString &text);
 // The same rule as a view, where a huge pasted line must not be copied just to be trimmed.
 QStringView trimAsciiView(QStringView text);
+// The same rule at the start only.
+QString trimLeftAscii(const QString &text);
+QStringView trimLeftAsciiView(QStringView text);
+
+// The half-width form of a full-width ASCII character (U+FF01 to U+FF5E: digits, letters, signs);
+// every other character stays as it is.
+QChar halfWidthAscii(QChar c);
+// Number input from an input method or a paste: full-width digits, hyphen-minus and full stop
+// in their half-width form; every other character stays, so the full-width comma, which a
+// number text skips rather than refuses, can still be told apart.
+QChar halfWidthNumberChar(QChar c);
 
 } // namespace mivo

@@ -1,5 +1,7 @@
 #include "shipment/ZenToHan.h"
 
+#include "platform/Convert.h"
+
 #include <array>
 
 namespace mivo {
@@ -83,8 +85,8 @@ QString ZenToHan(const QString &text)
         if (out.size() > kMaxLength)
             break;
         const char16_t c = ch.unicode();
-        if (c >= 0xFF01 && c <= 0xFF5E) {
-            out += QChar(char16_t(c - 0xFF01 + 0x21));
+        if (const QChar half = halfWidthAscii(ch); half != ch) {
+            out += half;
         } else if (c == 0x3000) {
             out += QChar(u' ');
         } else if (c > 0x3000 && c <= 0x30FF && kana[c - 0x3000].first != 0) {

@@ -8,14 +8,6 @@ namespace mivo {
 
 namespace {
 
-void trimLeft(QString &text)
-{
-    qsizetype begin = 0;
-    while (begin < text.size() && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    text.remove(0, begin);
-}
-
 // What the program's hidden number box reads back when the line is assigned to it: the line's
 // leading number, full-width digits converted and leading zeros gone.
 QString leadingNumber(const QString &line)
@@ -70,7 +62,7 @@ QString stripLabels(const QString &line)
     QString text = trimAscii(line);
     for (const QString &word : LabelWords()) {
         text.remove(word, Qt::CaseSensitive);
-        trimLeft(text);
+        text = trimLeftAscii(text);
     }
     text = TrimZenSpace(text);
     if (leadingNumber(text).size() > 2)
