@@ -151,7 +151,12 @@ QString NumTextModel::NormalizeZeros(const QString &text)
     return r;
 }
 
-QString NumTextModel::FormatValText(const QString &text) const
+NumTextModel::DisplayFormat NumTextModel::displayFormat() const
+{
+    return {FComma, FDecimalFixed, FDecimalLength, FLeftMark, FRightMark};
+}
+
+QString NumTextModel::FormatValText(const QString &text, const DisplayFormat &format) const
 {
     QString rest = text;
     bool negative = false;
@@ -171,23 +176,23 @@ QString NumTextModel::FormatValText(const QString &text) const
     } else {
         integerPart = rest;
     }
-    if (FComma) {
+    if (format.comma) {
         for (qsizetype pos = integerPart.size() - 3; pos > 0; pos -= 3)
             integerPart.insert(pos, u',');
     }
-    if (FDecimalFixed) {
-        fraction += QString(FDecimalLength, u'0');
-        fraction.truncate(FDecimalLength);
+    if (format.decimalFixed) {
+        fraction += QString(format.decimalLength, u'0');
+        fraction.truncate(format.decimalLength);
     }
-    if (point || FDecimalFixed)
+    if (point || format.decimalFixed)
         fraction.prepend(u'.');
-    if (FDecimalFixed && integerPart.isEmpty())
+    if (format.decimalFixed && integerPart.isEmpty())
         integerPart = QStringLiteral("0");
     QString r = integerPart + fraction;
     if (negative)
         r.prepend(u'-');
     if (!r.isEmpty())
-        r = FLeftMark + r + FRightMark;
+        r = format.leftMark + r + format.rightMark;
     return r;
 }
 
@@ -203,41 +208,27 @@ bool NumTextModel::TextFits(const QString &text) const
     return GetTextWidth(text) <= m_inputWidth();
 }
 
-int NumTextModel::GetCaretOffset(const QString &text)
+int NumTextModel::GetCaretOffset(const QString &text) const
 {
     if (!m_textWidth)
         return 0;
-    // The display settings are bent for the measurement only and put back before returning,
-    // also when an overridden FormatValText throws.
-    struct Restore {
-        NumTextModel &m;
-        QString rightMark = m.FRightMark;
-        int decimalLength = m.FDecimalLength;
-        bool decimalFixed = m.FDecimalFixed;
-        ~Restore()
-        {
-            m.FRightMark = rightMark;
-            m.FDecimalLength = decimalLength;
-            m.FDecimalFixed = decimalFixed;
-        }
-    } restore{*this};
-
-    FRightMark.clear();
-    if (!restore.decimalFixed)
-        return m_textWidth(FormatValText(text));
+    DisplayFormat typed = displayFormat();
+    typed.rightMark.clear();
+    if (!typed.decimalFixed)
+        return m_textWidth(FormatValText(text, typed));
 
     const qsizetype p = text.indexOf(u'.');
     const QString a = p < 0 ? text : text.left(p);
     const QString z = p < 0 ? QString() : text.mid(p);
-    FDecimalLength = 0;
-    FDecimalFixed = false;
+    typed.decimalLength = 0;
+    typed.decimalFixed = false;
     QString x;
     if (a.isEmpty())
-        x = FLeftMark + u'0';
+        x = typed.leftMark + u'0';
     else if (a == u"-")
-        x = FLeftMark + QStringLiteral("-0");
+        x = typed.leftMark + QStringLiteral("-0");
     else
-        x = FormatValText(a);
+        x = FormatValText(a, typed);
     int offset = m_textWidth(x);
     if (!z.isEmpty())
         offset += m_textWidth(z);
@@ -407,7 +398,10 @@ void NumTextModel::CopyToClipboard()
 {
     if (FSelLength == 0 || !m_clipboard)
         return;
-    m_clipboard->setClipboardText(FImageCopy ? FValText : FText);
+    const QString copied = FImageCopy ? FValText : FText;
+    // An empty text shown as a fixed zero would only wipe what the clipboard held.
+    if (!copied.isEmpty())
+        m_clipboard->setClipboardText(copied);
 }
 
 void NumTextModel::CutToClipboard()
@@ -474,6 +468,10 @@ void NumTextModel::refilter()
 void NumTextModel::reformat()
 {
     FValText = FormatValText(FText);
+    // A length kept from before would reach past a shorter text, or leave an empty one
+    // selected, where copying it would empty the clipboard.
+    if (FSelLength != 0)
+        FSelLength = int(FValText.size());
 }
 
 void NumTextModel::notifyDisplay()

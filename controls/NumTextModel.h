@@ -15,7 +15,9 @@ namespace mivo {
 //
 // Invariants kept by every operation: FText holds only "0"-"9", at most one "." and at most one
 // "-" which then stands first; FValText == FormatValText(FText) under the current settings;
-// the selection is everything (SelStart 0, SelLength = length of FValText when selected) or nothing.
+// the selection is everything (SelStart 0, SelLength = length of FValText) or nothing. A selection
+// follows the display text when that changes, so it never reaches past it: everything stays
+// selected, and an empty display text leaves nothing selected.
 class NumTextModel {
 public:
     // Lengths above this are ignored like negative ones: fixed decimals are padded out to
@@ -74,14 +76,29 @@ public:
     int selStart() const { return FSelStart; }
     int selLength() const { return FSelLength; }
 
+    // The settings that shape the display form.
+    struct DisplayFormat {
+        bool comma = false;
+        bool decimalFixed = false;
+        int decimalLength = 0;
+        QString leftMark;
+        QString rightMark;
+    };
+    DisplayFormat displayFormat() const;
+
     virtual QString FilterText(const QString &source) const;
     static QString NormalizeZeros(const QString &text);
-    virtual QString FormatValText(const QString &text) const;
+    // The display form under the current settings.
+    QString FormatValText(const QString &text) const { return FormatValText(text, displayFormat()); }
+    // The display form under the given settings: the one to override, since the caret offset
+    // measures with settings of its own. (An override hides the form above unless the derived
+    // class brings it back with a using-declaration.)
+    virtual QString FormatValText(const QString &text, const DisplayFormat &format) const;
 
     int GetTextWidth(const QString &text) const;
     bool TextFits(const QString &text) const;
     // Width of what has been typed: without the right mark and without fixed-decimal padding.
-    int GetCaretOffset(const QString &text);
+    int GetCaretOffset(const QString &text) const;
 
     // Typed characters: the character is set to the null character once dealt with.
     void InputDigit(QChar &key);

@@ -44,7 +44,9 @@ TSaNumEdit::TSaNumEdit(QWidget *parent)
     NowInit = true;
     resize(DefaultWidth, DefaultHeight);
     setCursor(Qt::IBeamCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // No click focus from Qt, which gives it for any button: only the left press takes the focus
+    // (mousePressEvent), and the context menu takes it for the right one.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_OpaquePaintEvent);
     FDisabledColor = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
@@ -197,7 +199,7 @@ QPoint TSaNumEdit::caretPos() const
     const QRect client = clientRect();
     const int w = textWidth(m_model.valText());
     const int x = m_geometry.textLeft(client.width(), w)
-        + const_cast<NumTextModel &>(m_model).GetCaretOffset(m_model.text());
+        + m_model.GetCaretOffset(m_model.text());
     const int y = m_geometry.textTop(client.height(), FFontHeight);
     return client.topLeft() + QPoint(x, y);
 }

@@ -81,6 +81,10 @@ bool holdsInvariants(const NumTextModel &m, QString *why)
         *why = QStringLiteral("display \"%1\" of \"%2\"").arg(m.valText(), t);
         return false;
     }
+    if (m.selStart() != 0 || (m.selLength() != 0 && m.selLength() != m.valText().size())) {
+        *why = QStringLiteral("selection %1+%2 of \"%3\"").arg(m.selStart()).arg(m.selLength()).arg(m.valText());
+        return false;
+    }
     return true;
 }
 
@@ -110,6 +114,8 @@ private slots:
     void copy();
     void setters_data();
     void setters();
+    void selectionFollowsDisplay_data();
+    void selectionFollowsDisplay();
     void caretOffset_data();
     void caretOffset();
     void caretOffsetLeavesSettings();
@@ -554,6 +560,73 @@ void TestNumTextModel::setters()
     }
     QString why;
     QVERIFY2(holdsInvariants(f.model, &why), qPrintable(why));
+}
+
+void TestNumTextModel::selectionFollowsDisplay_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("comma");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("valText");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("copied"); // "old": the clipboard is left alone
+
+    QTest::newRow("commas added") << "1234" << false << false << "comma" << "1" << "1,234" << 5 << "1234";
+    QTest::newRow("commas removed") << "1234" << true << false << "comma" << "0" << "1234" << 4 << "1234";
+    QTest::newRow("text emptied") << "1234" << false << false << "text" << "" << "" << 0 << "old";
+    QTest::newRow("shorter text") << "1234" << true << false << "text" << "56" << "56" << 2 << "56";
+    QTest::newRow("left mark") << "12" << true << false << "leftMark" << u"¥"_qs << u"¥12"_qs << 3 << "12";
+    QTest::newRow("right mark") << "12" << true << false << "rightMark" << u"円"_qs << u"12円"_qs << 3 << "12";
+    QTest::newRow("fixed decimals") << "12" << true << false << "decimalFixed" << "1" << "12.000" << 6 << "12";
+    QTest::newRow("decimals cut") << "12.345" << true << false << "decimalLength" << "1" << "12.3" << 4 << "12.3";
+    QTest::newRow("integer cut") << "12345" << true << false << "integerLength" << "3" << "123" << 3 << "123";
+    QTest::newRow("text emptied, fixed zero shown") << "12" << true << true << "text" << "" << "0.000" << 5 << "old";
+    QTest::newRow("sign switched off") << "-5" << true << false << "minus" << "0" << "" << 0 << "old";
+    QTest::newRow("lone sign left") << "-" << true << false << "loneSign" << "" << "" << 0 << "old";
+}
+
+void TestNumTextModel::selectionFollowsDisplay()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, comma);
+    QFETCH(bool, fixed);
+    QFETCH(QString, change);
+    QFETCH(QString, value);
+    Fixture f;
+    f.model.setComma(comma);
+    f.model.setDecimalFixed(fixed);
+    f.model.setText(start);
+    f.model.SelectAll();
+    QCOMPARE(f.model.selLength(), f.model.valText().size());
+
+    if (change == u"comma")
+        f.model.setComma(value == u"1");
+    else if (change == u"text")
+        f.model.setText(value);
+    else if (change == u"leftMark")
+        f.model.setLeftMark(value);
+    else if (change == u"rightMark")
+        f.model.setRightMark(value);
+    else if (change == u"decimalFixed")
+        f.model.setDecimalFixed(value == u"1");
+    else if (change == u"decimalLength")
+        f.model.setDecimalLength(value.toInt());
+    else if (change == u"integerLength")
+        f.model.setIntegerLength(value.toInt());
+    else if (change == u"minus")
+        f.model.setMinus(value == u"1");
+    else
+        f.model.ClearLoneSign();
+    QTEST(f.model.valText(), "valText");
+    QTEST(f.model.selLength(), "selLength");
+    QString why;
+    QVERIFY2(holdsInvariants(f.model, &why), qPrintable(why));
+
+    f.clipboard.content = QStringLiteral("old");
+    f.model.CopyToClipboard();
+    QTEST(f.clipboard.content, "copied");
 }
 
 void TestNumTextModel::caretOffset_data()

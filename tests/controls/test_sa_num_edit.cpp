@@ -61,6 +61,7 @@ private slots:
     void construction();
     void tabSelectsAllInHighlight();
     void clickFocusesWithoutSelecting();
+    void middleClickLeavesUnfocused();
     void doubleClickSelectionSurvives();
     void dragAcrossText_data();
     void dragAcrossText();
@@ -133,6 +134,16 @@ void TestSaNumEdit::clickFocusesWithoutSelecting()
     QVERIFY(f->edit->hasFocus());
     QCOMPARE(f->edit->selLength(), 0);
     QVERIFY(f->edit->caretVisible());
+}
+
+void TestSaNumEdit::middleClickLeavesUnfocused()
+{
+    f->edit->setText(QStringLiteral("1234"));
+    QVERIFY(f->showActive());
+    f->first->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(f->edit, Qt::MiddleButton, {}, f->insideText());
+    QVERIFY(f->first->hasFocus());
+    QCOMPARE(f->edit->selLength(), 0);
 }
 
 void TestSaNumEdit::doubleClickSelectionSurvives()
