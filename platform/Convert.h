@@ -28,8 +28,8 @@ QStringView trimLeftAsciiView(QStringView text);
 // every other character stays as it is.
 QChar halfWidthAscii(QChar c);
 // Number input from an input method or a paste: full-width digits, hyphen-minus and full stop
-// in their half-width form; every other character stays, so the full-width comma, which a
-// number text skips rather than refuses, can still be told apart.
+// in their half-width form. Every other character stays, the full-width comma too: a number
+// text skips it where a typed one is refused, so it must still be told apart.
 QChar halfWidthNumberChar(QChar c);
 
 } // namespace mivo
