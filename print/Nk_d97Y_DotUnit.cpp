@@ -51,6 +51,9 @@ SlipMapping SlipMapping::fromShipment(const TShipment &shipment)
 {
     const int xDpi = strToInt(shipment.Label_dpix);
     const int yDpi = strToInt(shipment.Label_dpiy);
+    if (xDpi <= 0 || yDpi <= 0)
+        throw EConvertError(QStringLiteral("解像度が正の値ではありません (解像度 %1 × %2)")
+                                .arg(shipment.Label_dpix, shipment.Label_dpiy));
     const int top = offset(shipment.Label_Prn_Top);
     const int left = offset(shipment.Label_Prn_Left);
     return SlipMapping(xDpi, yDpi, top, left);
@@ -117,13 +120,11 @@ std::vector<TSlipPlacement> TNk_d97_Dot::placements(const TShipment &s)
     return list;
 }
 
-void TNk_d97_Dot::SLIP97_Prn(const TShipment &shipment, TNkPrinter &printer)
+std::vector<DevicePoint> TNk_d97_Dot::devicePositions(const TShipment &shipment,
+                                                      const std::vector<TSlipPlacement> &list)
 {
     const SlipMapping mapping = SlipMapping::fromShipment(shipment);
-    const std::vector<TSlipPlacement> list = placements(shipment);
-
-    struct Dot { int x; int y; };
-    std::vector<Dot> dots;
+    std::vector<DevicePoint> dots;
     dots.reserve(list.size());
     for (const TSlipPlacement &p : list) {
         const qint64 x = mapping.toDotX(p.X);
@@ -138,6 +139,13 @@ void TNk_d97_Dot::SLIP97_Prn(const TShipment &shipment, TNkPrinter &printer)
                                          shipment.Label_Prn_Top, shipment.Label_Prn_Left));
         dots.push_back({int(x), int(y)});
     }
+    return dots;
+}
+
+void TNk_d97_Dot::SLIP97_Prn(const TShipment &shipment, TNkPrinter &printer)
+{
+    const std::vector<TSlipPlacement> list = placements(shipment);
+    const std::vector<DevicePoint> dots = devicePositions(shipment, list);
 
     PrinterCanvas &canvas = printer.canvas();
     QString face = minchoFace();
@@ -156,7 +164,7 @@ void TNk_d97_Dot::SLIP97_Prn(const TShipment &shipment, TNkPrinter &printer)
             size = p.FontSize;
             canvas.setFontSize(size);
         }
-        canvas.textOut(dots[i].x, dots[i].y, p.Text);
+        canvas.textOut(dots[i].X, dots[i].Y, p.Text);
     }
 }
 

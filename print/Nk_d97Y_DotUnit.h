@@ -27,7 +27,8 @@ public:
     SlipMapping(int xDpi, int yDpi, int top, int left);
 
     // Reads Label_dpix, Label_dpiy, Label_Prn_Top and Label_Prn_Left; an empty offset counts
-    // as 0, any other text that is no whole number raises EConvertError.
+    // as 0, any other text that is no whole number raises EConvertError, and so does a
+    // resolution of 0 or below, which would put every text at the offsets' corner.
     static SlipMapping fromShipment(const TShipment &shipment);
 
     // dpi × 10000 / 160, rounded half to even: 203 dpi gives 12688, 205 gives 12812.
@@ -43,6 +44,12 @@ private:
     int m_left;
 };
 
+// A placement's position on the printer, in device dots.
+struct DevicePoint {
+    int X = 0;
+    int Y = 0;
+};
+
 // The slip drawing form: never shown, it owns the layout.
 class TNk_d97_Dot {
 public:
@@ -51,6 +58,12 @@ public:
 
     // The entries of the slip table whose condition holds for this shipment, in drawing order.
     static std::vector<TSlipPlacement> placements(const TShipment &shipment);
+
+    // Where each placement lands on the printer, in the list's order: the one check of the
+    // page geometry for drawing and for showing the layout. Raises EConvertError for geometry
+    // that SlipMapping refuses and for a position outside the device's range.
+    static std::vector<DevicePoint> devicePositions(const TShipment &shipment,
+                                                    const std::vector<TSlipPlacement> &list);
 
     // Draws the slip on the printer's open page. The geometry is read and checked before
     // anything is drawn, so a bad offset leaves the page blank.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 namespace mivo::tool {
@@ -7,7 +9,8 @@ namespace mivo::tool {
 // Each command reads standard input and the arguments after its name, and returns the exit code.
 int runLayout(const QStringList &args);
 int runPrint(const QStringList &args);
-int runSettings(const QStringList &args);
+// Its argument is a file name, kept as the bytes it was given.
+int runSettings(const QList<QByteArray> &args);
 int runTransfer(const QStringList &args);
 
 } // namespace mivo::tool

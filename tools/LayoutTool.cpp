@@ -8,30 +8,39 @@
 
 namespace mivo::tool {
 
+// The placements of the slip with their printer dots at the resolution and offsets the JSON
+// gives. The geometry is checked as printing checks it, so what the layout shows is what a
+// print would draw, and what printing refuses is refused here.
 int runLayout(const QStringList &args)
 {
     if (!args.isEmpty())
         return fail(kBadInput, QStringLiteral("layout takes no arguments"));
+    QByteArray input;
+    if (const auto error = readStdin(input))
+        return fail(error->code, error->message);
     TShipment shipment;
-    if (const auto error = ShipmentJson::parseShipment(readStdin(), shipment))
+    if (const auto error = ShipmentJson::parseShipment(input, shipment))
+        return fail(kBadInput, *error);
+    if (const auto error = ShipmentJson::checkGeometry(shipment, ShipmentJson::Geometry::All))
         return fail(kBadInput, *error);
     try {
-        const SlipMapping mapping = SlipMapping::fromShipment(shipment);
+        const std::vector<TSlipPlacement> list = TNk_d97_Dot::placements(shipment);
+        const std::vector<DevicePoint> dots = TNk_d97_Dot::devicePositions(shipment, list);
         QJsonArray out;
-        for (const TSlipPlacement &p : TNk_d97_Dot::placements(shipment)) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const TSlipPlacement &p = list[i];
             out.append(QJsonObject{
                 {QStringLiteral("no"), p.No},
                 {QStringLiteral("text"), p.Text},
                 {QStringLiteral("x"), p.X},
                 {QStringLiteral("y"), p.Y},
-                {QStringLiteral("dotX"), double(mapping.toDotX(p.X))},
-                {QStringLiteral("dotY"), double(mapping.toDotY(p.Y))},
+                {QStringLiteral("dotX"), dots[i].X},
+                {QStringLiteral("dotY"), dots[i].Y},
                 {QStringLiteral("font"), p.FontName},
                 {QStringLiteral("size"), p.FontSize},
             });
         }
-        writeJson(out);
-        return kOk;
+        return writeJson(out);
     } catch (const EConvertError &e) {
         return fail(kBadInput, e.message());
     }

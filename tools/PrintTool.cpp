@@ -50,8 +50,13 @@ int runPrint(const QStringList &args)
     if (const auto error = parseArgs(args, target))
         return fail(kBadInput, *error);
 
+    QByteArray input;
+    if (const auto error = readStdin(input))
+        return fail(error->code, error->message);
     TShipment shipment;
-    if (const auto error = ShipmentJson::parseShipment(readStdin(), shipment))
+    if (const auto error = ShipmentJson::parseShipment(input, shipment))
+        return fail(kBadInput, *error);
+    if (const auto error = ShipmentJson::checkGeometry(shipment, ShipmentJson::Geometry::OffsetsOnly))
         return fail(kBadInput, *error);
 
     try {
@@ -77,8 +82,7 @@ int runPrint(const QStringList &args)
         }
         out.insert(QStringLiteral("Label_dpix"), shipment.Label_dpix);
         out.insert(QStringLiteral("Label_dpiy"), shipment.Label_dpiy);
-        writeJson(out);
-        return kOk;
+        return writeJson(out);
     } catch (const EConvertError &e) {
         return fail(kBadInput, e.message());
     } catch (const Exception &e) {

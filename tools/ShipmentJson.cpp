@@ -1,6 +1,8 @@
 #include "tools/ShipmentJson.h"
 
 #include "shipment/ShipmentFields.h"
+#include "platform/Convert.h"
+#include "platform/Exceptions.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -19,21 +21,38 @@ struct Overloaded : F... {
     using F::operator()...;
 };
 
-QString wrongType(QLatin1StringView key, const char *expected)
+QString wrongType(QLatin1StringView key, const QString &expected)
 {
-    return QStringLiteral("\"%1\" must be %2").arg(key, QString::fromLatin1(expected));
+    return QStringLiteral("\"%1\" must be %2").arg(key, expected);
 }
 
-// A choice is a whole position, -1 for none. The range is checked on the double, before any
-// conversion: a number such as 1e300 has no int.
-std::optional<int> choiceOf(const QJsonValue &v)
+// The number of entries of a choice's list.
+qsizetype entriesOf(int TShipment::*m)
+{
+    if (m == &TShipment::ComboBox_SEL)
+        return TShipment::paperFeedNames().size();
+    if (m == &TShipment::ComboBox_FontSize)
+        return TShipment::fontSizeNames().size();
+    return std::numeric_limits<int>::max();
+}
+
+// A choice is a position in its list, -1 for none. The range is checked on the double, before
+// any conversion: a number such as 1e300 has no int.
+std::optional<int> choiceOf(const QJsonValue &v, qsizetype entries)
 {
     if (!v.isDouble())
         return std::nullopt;
     const double d = v.toDouble();
-    if (!(d >= -1 && d <= std::numeric_limits<int>::max()) || d != std::floor(d))
+    if (!(d >= -1 && d < double(entries)) || d != std::floor(d))
         return std::nullopt;
     return int(d);
+}
+
+QString positionText(qsizetype entries)
+{
+    return entries == std::numeric_limits<int>::max()
+        ? QStringLiteral("a position (-1 for none)")
+        : QStringLiteral("a position from 0 to %1 (-1 for none)").arg(entries - 1);
 }
 
 } // namespace
@@ -62,44 +81,67 @@ std::optional<QString> ShipmentJson::fromJson(const QJsonObject &o, TShipment &s
         const QJsonValue v = o.value(f.name);
         if (v.isUndefined())
             continue;
-        const char *refused = std::visit(
+        const QString refused = std::visit(
             Overloaded{
-                [&](QString TShipment::*m) -> const char * {
+                [&](QString TShipment::*m) -> QString {
                     if (!v.isString())
-                        return "a string";
+                        return QStringLiteral("a string");
                     s.*m = v.toString();
-                    return nullptr;
+                    return {};
                 },
-                [&](HalfWidthText TShipment::*m) -> const char * {
+                [&](HalfWidthText TShipment::*m) -> QString {
                     if (!v.isString())
-                        return "a string";
+                        return QStringLiteral("a string");
                     s.*m = v.toString();
-                    return nullptr;
+                    return {};
                 },
-                [&](bool TShipment::*m) -> const char * {
+                [&](bool TShipment::*m) -> QString {
                     if (!v.isBool())
-                        return "true or false";
+                        return QStringLiteral("true or false");
                     s.*m = v.toBool();
-                    return nullptr;
+                    return {};
                 },
-                [&](int TShipment::*m) -> const char * {
-                    const std::optional<int> choice = choiceOf(v);
+                [&](int TShipment::*m) -> QString {
+                    const qsizetype entries = entriesOf(m);
+                    const std::optional<int> choice = choiceOf(v, entries);
                     if (!choice)
-                        return "a position (-1 for none)";
+                        return positionText(entries);
                     s.*m = *choice;
-                    return nullptr;
+                    return {};
                 },
-                [&](QDate TShipment::*m) -> const char * {
+                [&](QDate TShipment::*m) -> QString {
                     const QDate d = QDate::fromString(v.toString(), kDateFormat);
                     if (!v.isString() || !d.isValid())
-                        return "a date \"yyyy-MM-dd\"";
+                        return QStringLiteral("a date \"yyyy-MM-dd\"");
                     s.*m = d;
-                    return nullptr;
+                    return {};
                 },
             },
             f.member);
-        if (refused)
+        if (!refused.isEmpty())
             return wrongType(f.name, refused);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ShipmentJson::checkGeometry(const TShipment &s, Geometry which)
+{
+    const struct {
+        const char *name;
+        const QString &text;
+        bool offset;
+    } values[] = {{"Label_dpix", s.Label_dpix, false},
+                  {"Label_dpiy", s.Label_dpiy, false},
+                  {"Label_Prn_Top", s.Label_Prn_Top, true},
+                  {"Label_Prn_Left", s.Label_Prn_Left, true}};
+    for (const auto &v : values) {
+        if ((!v.offset && which == Geometry::OffsetsOnly) || (v.offset && v.text.isEmpty()))
+            continue;
+        try {
+            strToInt(v.text);
+        } catch (const EConvertError &e) {
+            return QStringLiteral("%1: %2").arg(QLatin1StringView(v.name), e.message());
+        }
     }
     return std::nullopt;
 }

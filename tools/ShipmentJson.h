@@ -22,6 +22,13 @@ public:
     static std::optional<QString> parseObject(const QByteArray &bytes, QJsonObject &object);
     // Both steps: JSON text to a shipment, or a message.
     static std::optional<QString> parseShipment(const QByteArray &bytes, TShipment &shipment);
+
+    // The page geometry is text in the record and a whole number only where the slip reads it;
+    // the slip's conversion error names the text but not the field. This reads the fields the
+    // same way first (an empty offset counts as 0) and returns the error with the field's name.
+    // The printer gives the resolution when printing, so only the layout checks it here.
+    enum class Geometry { All, OffsetsOnly };
+    static std::optional<QString> checkGeometry(const TShipment &shipment, Geometry which);
 };
 
 } // namespace mivo

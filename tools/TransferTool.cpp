@@ -18,15 +18,18 @@ int runTransfer(const QStringList &args)
         return fail(kBadInput, QStringLiteral("transfer takes no arguments"));
     // The decoder drops a byte order mark, which a saved text file may start with and a paste
     // never does; undecodable bytes read as U+FFFD.
+    QByteArray input;
+    if (const auto error = readStdin(input))
+        return fail(error->code, error->message);
     QStringDecoder decode(QStringDecoder::Utf8);
-    const QString pasted = decode(readStdin());
+    const QString pasted = decode(input);
 
     const MemoReflowMetrics metrics;
     const TransferResult result = transferText(pasted, metrics.reflowMetrics());
     TShipment shipment;
     applyTransfer(result, shipment);
 
-    writeJson(QJsonObject{
+    return writeJson(QJsonObject{
         {QStringLiteral("Edit_Zip"), shipment.Edit_Zip.text()},
         {QStringLiteral("Edit_Add1"), shipment.Edit_Add1},
         {QStringLiteral("Edit_Add2"), shipment.Edit_Add2},
@@ -36,7 +39,6 @@ int runTransfer(const QStringList &args)
         {QStringLiteral("Memo1"), QJsonArray::fromStringList(result.Memo1)},
         {QStringLiteral("message"), result.noText ? QJsonValue(noTransferTextMessage()) : QJsonValue()},
     });
-    return kOk;
 }
 
 } // namespace mivo::tool

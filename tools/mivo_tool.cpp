@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <sys/stat.h>
@@ -15,18 +16,31 @@
 
 namespace {
 
+using Arguments = QList<QByteArray>;
+
 struct Command {
     const char *name;
     bool needsFonts;  // measuring or drawing text needs the Gui application and its fonts
-    int (*run)(const QStringList &);
+    int (*run)(const Arguments &);
     const char *usage;
 };
 
+// Commands that take their arguments as text. A file name is bytes: only a command that opens
+// one by name needs them as given, since text drops bytes that are not UTF-8.
+template <int (*run)(const QStringList &)>
+int asText(const Arguments &args)
+{
+    QStringList text;
+    for (const QByteArray &arg : args)
+        text.append(QFile::decodeName(arg));
+    return run(text);
+}
+
 const Command kCommands[] = {
-    {"layout", false, mivo::tool::runLayout, "layout < shipment.json"},
-    {"print", true, mivo::tool::runPrint, "print [--printer NAME | --pdf FILE] < shipment.json"},
+    {"layout", false, asText<mivo::tool::runLayout>, "layout < shipment.json"},
+    {"print", true, asText<mivo::tool::runPrint>, "print [--printer NAME | --pdf FILE] < shipment.json"},
     {"settings", false, mivo::tool::runSettings, "settings FILE"},
-    {"transfer", true, mivo::tool::runTransfer, "transfer < pasted.txt"},
+    {"transfer", true, asText<mivo::tool::runTransfer>, "transfer < pasted.txt"},
 };
 
 int usage()
@@ -41,6 +55,7 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    mivo::tool::holdClosedStandardStreams();
     if (argc < 2)
         return usage();
     const Command *command = nullptr;
@@ -71,5 +86,10 @@ int main(int argc, char **argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    return command->run(QCoreApplication::arguments().mid(2));
+    // The application has taken out the arguments that were its own (such as -platform) and
+    // shortened argc; what is left after the command's name is the command's, byte for byte.
+    Arguments args;
+    for (int i = 2; i < argc; ++i)
+        args.append(QByteArray(argv[i]));
+    return command->run(args);
 }

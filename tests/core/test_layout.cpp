@@ -269,6 +269,8 @@ void TestLayout::geometryErrors_data()
     QTest::newRow("offset in letters") << u"600"_qs << u"0"_qs << u"abc"_qs << true;
     QTest::newRow("resolution not a number") << u"x600"_qs << u"0"_qs << u"0"_qs << true;
     QTest::newRow("resolution empty") << QString() << u"0"_qs << u"0"_qs << true;
+    QTest::newRow("resolution 0") << u"0"_qs << u"0"_qs << u"0"_qs << true;
+    QTest::newRow("negative resolution") << u"-600"_qs << u"0"_qs << u"0"_qs << true;
     QTest::newRow("offset beyond 32 bits") << u"600"_qs << u"4294967296"_qs << u"0"_qs << true;
     QTest::newRow("position beyond the device range") << u"2147483647"_qs << u"0"_qs << u"0"_qs << true;
 }

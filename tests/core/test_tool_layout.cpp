@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,9 @@ class TestToolLayout : public QObject {
 private slots:
     void refusesBadInput_data();
     void refusesBadInput();
+    void acceptsEveryChoice_data();
+    void acceptsEveryChoice();
+    void readsTheSample();
     void writesPlacementsWithDots();
 
 private:
@@ -30,22 +34,68 @@ QProcess *TestToolLayout::run(const QByteArray &input)
 void TestToolLayout::refusesBadInput_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::newRow("not JSON") << QByteArray("{\"Edit_Zip\": ");
-    QTest::newRow("an array") << QByteArray("[]");
-    QTest::newRow("a number for a text field") << QByteArray(R"({"Edit_G1": 5, "Label_dpix": "600", "Label_dpiy": "600"})");
-    QTest::newRow("a bad date") << QByteArray(R"({"DateTimePicker_1": "2015-13-01", "Label_dpix": "600", "Label_dpiy": "600"})");
-    QTest::newRow("offset 1.5") << QByteArray(R"({"Label_dpix": "600", "Label_dpiy": "600", "Label_Prn_Top": "1.5"})");
-    QTest::newRow("no resolution") << QByteArray("{}");
+    QTest::addColumn<QString>("message");  // what standard error must name
+    const auto at600 = [](const char *more) {
+        return QByteArray(R"({"Label_dpix": "600", "Label_dpiy": "600", )") + more + '}';
+    };
+    QTest::newRow("not JSON") << QByteArray("{\"Edit_Zip\": ") << u"invalid JSON"_qs;
+    QTest::newRow("an array") << QByteArray("[]") << u"invalid JSON"_qs;
+    QTest::newRow("a number for a text field") << at600(R"("Edit_G1": 5)") << u"Edit_G1"_qs;
+    QTest::newRow("a bad date") << at600(R"("DateTimePicker_1": "2015-13-01")") << u"DateTimePicker_1"_qs;
+    QTest::newRow("offset 1.5") << at600(R"("Label_Prn_Top": "1.5")") << u"Label_Prn_Top: '1.5'"_qs;
+    QTest::newRow("no resolution") << QByteArray("{}") << u"Label_dpix: ''"_qs;
+    QTest::newRow("vertical resolution in letters")
+        << QByteArray(R"({"Label_dpix": "600", "Label_dpiy": "abc"})") << u"Label_dpiy: 'abc'"_qs;
+    QTest::newRow("resolution 0") << QByteArray(R"({"Label_dpix": "0", "Label_dpiy": "600"})") << u"0 × 600"_qs;
+    QTest::newRow("negative resolution")
+        << QByteArray(R"({"Label_dpix": "600", "Label_dpiy": "-600"})") << u"600 × -600"_qs;
+    QTest::newRow("offset past the device range") << at600(R"("Label_Prn_Left": "2147483000")") << u"2147483000"_qs;
+    // A choice is a position in its own list; a number with no int is refused before conversion.
+    QTest::newRow("paper feed 99") << at600(R"("ComboBox_SEL": 99)") << u"ComboBox_SEL"_qs;
+    QTest::newRow("paper feed 2") << at600(R"("ComboBox_SEL": 2)") << u"ComboBox_SEL"_qs;
+    QTest::newRow("paper feed -2") << at600(R"("ComboBox_SEL": -2)") << u"ComboBox_SEL"_qs;
+    QTest::newRow("font size 3") << at600(R"("ComboBox_FontSize": 3)") << u"ComboBox_FontSize"_qs;
+    QTest::newRow("choice 2.5") << at600(R"("ComboBox_FontSize": 2.5)") << u"ComboBox_FontSize"_qs;
+    QTest::newRow("choice 1e10") << at600(R"("ComboBox_SEL": 1e10)") << u"ComboBox_SEL"_qs;
+    QTest::newRow("choice 1e300") << at600(R"("ComboBox_SEL": 1e300)") << u"ComboBox_SEL"_qs;
+    QTest::newRow("choice -1e300") << at600(R"("ComboBox_FontSize": -1e300)") << u"ComboBox_FontSize"_qs;
 }
 
 void TestToolLayout::refusesBadInput()
 {
     QFETCH(QByteArray, input);
+    QFETCH(QString, message);
     std::unique_ptr<QProcess> p(run(input));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 2);
-    QVERIFY(!p->readAllStandardError().isEmpty());
+    const QString err = QString::fromUtf8(p->readAllStandardError());
+    QVERIFY2(err.contains(message), qPrintable(err));
     QVERIFY(p->readAllStandardOutput().isEmpty());
+}
+
+// The last entry of each list and "none" are positions too.
+void TestToolLayout::acceptsEveryChoice_data()
+{
+    QTest::addColumn<QByteArray>("choices");
+    QTest::newRow("last entries") << QByteArray(R"("ComboBox_SEL": 1, "ComboBox_FontSize": 2)");
+    QTest::newRow("none") << QByteArray(R"("ComboBox_SEL": -1, "ComboBox_FontSize": -1)");
+}
+
+void TestToolLayout::acceptsEveryChoice()
+{
+    QFETCH(QByteArray, choices);
+    std::unique_ptr<QProcess> p(run(R"({"Label_dpix": "600", "Label_dpiy": "600", )" + choices + '}'));
+    QCOMPARE(p->exitCode(), 0);
+}
+
+// The README's example, as written there.
+void TestToolLayout::readsTheSample()
+{
+    QFile sample(QStringLiteral(MIVO_TEST_DATA "/sample_shipment.json"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    std::unique_ptr<QProcess> p(run(sample.readAll()));
+    QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+    QCOMPARE(QJsonDocument::fromJson(p->readAllStandardOutput()).array().size(), 22);
 }
 
 void TestToolLayout::writesPlacementsWithDots()
