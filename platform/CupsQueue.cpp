@@ -105,7 +105,8 @@ struct CupsQueue::Handles {
 CupsQueue::CupsQueue(const cups_dest_s &dest)
     : m_name(QString::fromUtf8(dest.name)), m_handles(std::make_unique<Handles>())
 {
-    // A copy with the user's own defaults (lpoptions), which the list already read.
+    // A copy with the user's own defaults (lpoptions), which the list already read (libcups
+    // takes the source without const but only reads it).
     cupsCopyDest(const_cast<cups_dest_t *>(&dest), 0, &m_handles->dest);
     if (!m_handles->dest || !m_handles->uri())
         throw ENkPrinter(PrinterErrors::notFound(m_name));
