@@ -2,11 +2,11 @@
 
 #include "platform/CupsPrinter.h"
 #include "platform/Exceptions.h"
+#include "platform/PrinterErrors.h"
 
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace mivo {
 
@@ -32,12 +32,12 @@ bool CupsPrinterSetupDialog::execute(TNkPrinter &printer)
 {
     auto *cups = dynamic_cast<CupsPrinter *>(&printer);
     if (!cups)
-        throw ENkPrinter(QStringLiteral("このプリンタには設定画面がありません"));
+        throw ENkPrinter(PrinterErrors::noSetupDialog());
 
     // An unknown name would make Qt open the dialog on the default queue instead.
     const QString name = cups->printerName();
-    if (!QPrinterInfo::availablePrinterNames().contains(name))
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」が見つかりません").arg(name));
+    if (!cups->printerNames().contains(name))
+        throw ENkPrinter(PrinterErrors::notFound(name));
     QPrinter setup(QPrinter::HighResolution);
     setup.setPrinterName(name);
     setup.setPageSize(cups->pageSize());

@@ -3,9 +3,10 @@
 #include "platform/CupsQueue.h"
 #include "platform/Exceptions.h"
 #include "platform/PainterCanvas.h"
+#include "platform/PrinterErrors.h"
 
 #include <QDir>
-#include <QPrinterInfo>
+#include <QTemporaryFile>
 
 namespace mivo {
 
@@ -30,80 +31,89 @@ struct CupsPrinter::Selection {
     QPageSize pageSize;
     std::optional<CupsQueue::Media> media;  // the queue's entry for pageSize
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    // Asked for only when wanted: they come from the queue's PPD, which costs a download.
-    mutable std::optional<CupsQueue::Bins> bins;
+    // Fetched when first wanted, once for the selection: a print does not need them, and they
+    // come from the queue's driver description, which costs a download.
+    mutable std::optional<CupsQueue::Paper> paper;
     int chosenBin = -1;  // set by the setup dialog; otherwise the queue's current one prints
 
-    const CupsQueue::Bins &binList() const
+    const CupsQueue::Paper &paperInfo() const
     {
-        if (!bins)
-            bins = queue->bins();
-        return *bins;
+        if (!paper)
+            paper = queue->paper();
+        return *paper;
     }
 };
 
-CupsPrinter::CupsPrinter() = default;
+CupsPrinter::CupsPrinter()
+{
+    // The system's default printer until another is set, as the print dialog starts. A
+    // service without printers, or one that cannot be reached now, leaves none selected: the
+    // calls then raise what is wrong.
+    try {
+        setPrinterIndex(-1);
+    } catch (const ENkPrinter &) {
+    }
+}
 
 CupsPrinter::~CupsPrinter()
 {
     m_page.discard();
 }
 
-QStringList CupsPrinter::printerNames() const
+CupsQueue::List CupsPrinter::requireList()
 {
-    return requireNames();
+    CupsQueue::List list;
+    if (list.names().isEmpty())
+        throw ENkNoPrinter(PrinterErrors::noPrinter());
+    return list;
 }
 
-QStringList CupsPrinter::requireNames() const
+QStringList CupsPrinter::printerNames() const
 {
-    // Qt lists the queues sorted by name; that order is the printer numbering. (The names
-    // alone: a QPrinterInfo per queue would fetch every queue's PPD.)
-    const QStringList names = QPrinterInfo::availablePrinterNames();
-    if (names.isEmpty())
-        throw ENkNoPrinter(QStringLiteral("プリンタがインストールされていません"));
-    return names;
+    return requireList().names();
 }
 
 const CupsPrinter::Selection &CupsPrinter::selected() const
 {
-    if (!m_selection)
-        const_cast<CupsPrinter *>(this)->setPrinterIndex(-1);
+    if (!m_selection) {
+        requireList();
+        throw ENkPrinter(PrinterErrors::notSelected());
+    }
     return *m_selection;
 }
 
 int CupsPrinter::printerIndex() const
 {
-    const QStringList names = requireNames();
-    const int index = names.indexOf(selected().name);
+    const Selection &s = selected();
+    const int index = int(requireList().names().indexOf(s.name));
     if (index < 0)
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」は削除されました").arg(selected().name));
+        throw ENkPrinter(PrinterErrors::removed(s.name));
     return index;
 }
 
 void CupsPrinter::setPrinterIndex(int index)
 {
-    const QStringList names = requireNames();
+    const CupsQueue::List list = requireList();
+    const QStringList &names = list.names();
     if (index < -1 || index >= names.size())
-        throw ENKPrinterRangeError(QStringLiteral("プリンタ番号 %1 は範囲外です").arg(index));
+        throw ENKPrinterRangeError(PrinterErrors::indexOutOfRange(index));
     QString name;
     if (index == -1) {
         // A service without a default printer: the first one stands in for it.
-        name = QPrinterInfo::defaultPrinterName();
-        if (!names.contains(name))
-            name = names.front();
+        name = names.contains(list.defaultName()) ? list.defaultName() : names.front();
     } else {
         name = names.at(index);
     }
     if (m_selection && m_selection->name == name)
         return;
-    select(name);
+    m_selection = select(list, name);
 }
 
-void CupsPrinter::select(const QString &name)
+std::unique_ptr<CupsPrinter::Selection> CupsPrinter::select(const CupsQueue::List &list, const QString &name)
 {
     auto selection = std::make_unique<Selection>();
     selection->name = name;
-    selection->queue = std::make_unique<CupsQueue>(name);
+    selection->queue = list.open(name);
     selection->dpi = selection->queue->defaultResolution();
     if (selection->dpi.isEmpty())
         selection->dpi = QSize(kFallbackDpi, kFallbackDpi);
@@ -111,12 +121,10 @@ void CupsPrinter::select(const QString &name)
     if (selection->media) {
         selection->pageSize = selection->media->size;
     } else {
-        selection->pageSize = QPrinterInfo::printerInfo(name).defaultPageSize();
-        if (!selection->pageSize.isValid())
-            selection->pageSize = QPageSize(QPageSize::A4);
+        selection->pageSize = selection->paperInfo().defaultSize.value_or(QPageSize(QPageSize::A4));
         selection->media = selection->queue->media(selection->pageSize);
     }
-    m_selection = std::move(selection);
+    return selection;
 }
 
 QString CupsPrinter::printerName() const
@@ -126,31 +134,31 @@ QString CupsPrinter::printerName() const
 
 QPageSize CupsPrinter::pageSize() const
 {
-    requireNames();
+    requireList();
     return selected().pageSize;
 }
 
 QPageLayout::Orientation CupsPrinter::orientation() const
 {
-    requireNames();
+    requireList();
     return selected().orientation;
 }
 
 void CupsPrinter::applySetup(const QString &printerName, const QPageSize &pageSize,
                              QPageLayout::Orientation orientation, const QString &binKeyword)
 {
-    const QStringList names = requireNames();
-    if (!names.contains(printerName))
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」が見つかりません").arg(printerName));
+    const CupsQueue::List list = requireList();
+    if (!list.names().contains(printerName))
+        throw ENkPrinter(PrinterErrors::notFound(printerName));
     if (!m_selection || m_selection->name != printerName)
-        select(printerName);
+        m_selection = select(list, printerName);
     if (pageSize.isValid() && !pageSize.isEquivalentTo(m_selection->pageSize)) {
         m_selection->pageSize = pageSize;
         m_selection->media = m_selection->queue->media(pageSize);
     }
     m_selection->orientation = orientation;
     if (!binKeyword.isEmpty()) {
-        const std::vector<CupsQueue::Bin> &bins = m_selection->binList().list;
+        const std::vector<CupsQueue::Bin> &bins = m_selection->paperInfo().bins.list;
         for (size_t i = 0; i < bins.size(); ++i) {
             if (bins[i].keyword == binKeyword)
                 m_selection->chosenBin = int(i);
@@ -160,23 +168,23 @@ void CupsPrinter::applySetup(const QString &printerName, const QPageSize &pageSi
 
 QStringList CupsPrinter::paperSizeNames() const
 {
-    const QString name = printerName();
+    const Selection &s = selected();
     QStringList names;
-    for (const QPageSize &size : QPrinterInfo::printerInfo(name).supportedPageSizes())
+    for (const QPageSize &size : s.paperInfo().sizes)
         names << size.name();
     if (names.isEmpty())
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」の用紙サイズを取得できません").arg(name));
+        throw ENkPrinter(PrinterErrors::paperSizesUnavailable(s.name));
     return names;
 }
 
 int CupsPrinter::paperSizeIndex() const
 {
-    const QString name = printerName();
-    const QList<QPageSize> sizes = QPrinterInfo::printerInfo(name).supportedPageSizes();
+    const Selection &s = selected();
+    const QList<QPageSize> &sizes = s.paperInfo().sizes;
     if (sizes.isEmpty())
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」の用紙サイズを取得できません").arg(name));
+        throw ENkPrinter(PrinterErrors::paperSizesUnavailable(s.name));
     for (qsizetype i = 0; i < sizes.size(); ++i) {
-        if (sizes[i].isEquivalentTo(selected().pageSize))
+        if (sizes[i].isEquivalentTo(s.pageSize))
             return int(i);
     }
     return -1;
@@ -184,23 +192,25 @@ int CupsPrinter::paperSizeIndex() const
 
 QStringList CupsPrinter::binNames() const
 {
-    requireNames();
+    requireList();
     const Selection &s = selected();
-    if (s.binList().list.empty())
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」の給紙方法を取得できません").arg(s.name));
+    const std::vector<CupsQueue::Bin> &bins = s.paperInfo().bins.list;
+    if (bins.empty())
+        throw ENkPrinter(PrinterErrors::binsUnavailable(s.name));
     QStringList names;
-    for (const CupsQueue::Bin &bin : s.binList().list)
+    for (const CupsQueue::Bin &bin : bins)
         names << bin.name;
     return names;
 }
 
 int CupsPrinter::binIndex() const
 {
-    requireNames();
+    requireList();
     const Selection &s = selected();
-    if (s.binList().list.empty())
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」の給紙方法を取得できません").arg(s.name));
-    return s.chosenBin >= 0 ? s.chosenBin : s.binList().current;
+    const CupsQueue::Bins &bins = s.paperInfo().bins;
+    if (bins.list.empty())
+        throw ENkPrinter(PrinterErrors::binsUnavailable(s.name));
+    return s.chosenBin >= 0 ? s.chosenBin : bins.current;
 }
 
 // The resolution and the scale are those of the selection; beginDoc checks again that the
@@ -238,12 +248,7 @@ void CupsPrinter::beginDoc(const QString &title)
     const QPageLayout layout(s.pageSize, s.orientation,
                              s.orientation == QPageLayout::Landscape ? rotatedForLandscape(margins) : margins,
                              QPageLayout::Point);
-    if (!m_spool || !m_spool->isValid()) {
-        m_spool = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("mivo-print-XXXXXX")));
-        if (!m_spool->isValid())
-            throw ENkPrinter(QStringLiteral("印刷用の一時フォルダを作成できません (%1)").arg(m_spool->errorString()));
-    }
-    m_page.begin(m_spool->filePath(QStringLiteral("slip.pdf")), title, layout, s.dpi.width(), s.dpi.height());
+    m_page.begin(title, layout, s.dpi.width(), s.dpi.height());
     m_title = title;
 }
 
@@ -254,25 +259,22 @@ PrinterCanvas &CupsPrinter::canvas()
 
 void CupsPrinter::endDoc()
 {
-    const QString file = m_spool ? m_spool->filePath(QStringLiteral("slip.pdf")) : QString();
-    m_page.finish();
+    const QByteArray pdf = m_page.finish();
     const Selection &s = selected();
+    // libcups sends a job from a file; ours is private to this process and goes with it.
+    QTemporaryFile spool(QDir::temp().filePath(QStringLiteral("mivo-print-XXXXXX.pdf")));
+    if (!spool.open() || spool.write(pdf) != pdf.size() || !spool.flush())
+        throw ENkPrinter(PrinterErrors::spoolUnavailable(spool.errorString()));
     std::vector<std::pair<QString, QString>> options;
     if (s.media && !s.media->name.isEmpty())
         options.emplace_back(QStringLiteral("media"), s.media->name);
     // The page already has the paper's size; the service must not fit it again.
     options.emplace_back(QStringLiteral("print-scaling"), QStringLiteral("none"));
     if (s.chosenBin >= 0) {
-        const CupsQueue::Bin &bin = s.binList().list[size_t(s.chosenBin)];
+        const CupsQueue::Bin &bin = s.paperInfo().bins.list[size_t(s.chosenBin)];
         options.emplace_back(bin.option, bin.keyword);
     }
-    try {
-        m_lastJobId = s.queue->submitPdf(file, m_title, options);
-    } catch (...) {
-        QFile::remove(file);
-        throw;
-    }
-    QFile::remove(file);
+    m_lastJobId = s.queue->submitPdf(spool.fileName(), m_title, options);
 }
 
 void CupsPrinter::abortDoc()

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "platform/CupsQueue.h"
 #include "platform/NkPrinter.h"
 #include "platform/PdfPage.h"
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QSize>
-#include <QTemporaryDir>
 
 #include <memory>
 
 namespace mivo {
 
-// The printers of the system's print service (CUPS), reached through Qt Print Support and
-// libcups. The page is drawn by Qt's PDF output at the queue's own resolution, with device
-// (0,0) at the corner of the printable area, and handed to the queue through libcups, which
-// tells whether the queue took the job.
+// The printers of the system's print service (CUPS), reached through libcups. The page is
+// drawn by Qt's PDF output at the queue's own resolution, with device (0,0) at the corner of
+// the printable area, and handed to the queue through libcups, which tells whether the queue
+// took the job. A new printer starts on the system's default printer; the printer is
+// selected when it is set, and reading never changes it.
 class CupsPrinter : public TNkPrinter {
 public:
     CupsPrinter();
@@ -53,13 +53,14 @@ public:
 
 private:
     struct Selection;
-    QStringList requireNames() const;
+    // The print service's list; raises ENkNoPrinter when it has no printer.
+    static CupsQueue::List requireList();
+    static std::unique_ptr<Selection> select(const CupsQueue::List &list, const QString &name);
+    // Raises what keeps a printer from being selected when none is.
     const Selection &selected() const;
-    void select(const QString &name);
 
     std::unique_ptr<Selection> m_selection;
     PdfPage m_page;
-    std::unique_ptr<QTemporaryDir> m_spool;
     QString m_title;
     int m_lastJobId = 0;
 };

@@ -1,11 +1,13 @@
 #include "platform/CupsQueue.h"
 
 #include "platform/Exceptions.h"
+#include "platform/PrinterErrors.h"
 
 #include <QFile>
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <cups/ppd.h>
@@ -31,9 +33,49 @@ QString ippText(ipp_attribute_t *attribute, int element)
 
 } // namespace
 
+struct CupsQueue::List::Dests {
+    int count = 0;
+    cups_dest_t *dests = nullptr;
+    ~Dests() { cupsFreeDests(count, dests); }
+};
+
+CupsQueue::List::List() : m_dests(std::make_unique<Dests>())
+{
+    // cupsGetDests2 sorts the queues by name and marks the default; it also lists the
+    // instances that lpoptions defines, which are no queues of their own.
+    m_dests->count = cupsGetDests2(CUPS_HTTP_DEFAULT, &m_dests->dests);
+    for (int i = 0; i < m_dests->count; ++i) {
+        const cups_dest_t &dest = m_dests->dests[i];
+        if (dest.instance)
+            continue;
+        const QString name = QString::fromUtf8(dest.name);
+        m_names << name;
+        if (dest.is_default)
+            m_default = name;
+    }
+    if (m_default.isEmpty()) {
+        for (int i = 0; i < m_dests->count; ++i) {
+            if (m_dests->dests[i].is_default)
+                m_default = QString::fromUtf8(m_dests->dests[i].name);
+        }
+    }
+}
+
+CupsQueue::List::~List() = default;
+CupsQueue::List::List(List &&) noexcept = default;
+CupsQueue::List &CupsQueue::List::operator=(List &&) noexcept = default;
+
+std::unique_ptr<CupsQueue> CupsQueue::List::open(const QString &name) const
+{
+    const cups_dest_t *dest = cupsGetDest(name.toUtf8().constData(), nullptr, m_dests->count, m_dests->dests);
+    if (!dest)
+        throw ENkPrinter(PrinterErrors::notFound(name));
+    return std::make_unique<CupsQueue>(*dest);
+}
+
 // libcups's own query of a queue (cupsCopyDestInfo) asks for every attribute and costs several
 // times the rest of a print; the few defaults a print needs are asked for directly, and the
-// full description only when paper sizes or sources are wanted.
+// full description only when a paper size is changed or a queue without a PPD is set up.
 struct CupsQueue::Handles {
     cups_dest_t *dest = nullptr;
     ipp_t *defaults = nullptr;
@@ -44,7 +86,7 @@ struct CupsQueue::Handles {
         if (!fullInfo)
             fullInfo = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
         if (!fullInfo)
-            throw ENkPrinter(QStringLiteral("プリンタ「%1」の情報を取得できません (%2)").arg(name, cupsError()));
+            throw ENkPrinter(PrinterErrors::infoUnavailable(name, cupsError()));
         return fullInfo;
     }
     const char *uri() const { return cupsGetOption("printer-uri-supported", dest->num_options, dest->options); }
@@ -60,16 +102,14 @@ struct CupsQueue::Handles {
     }
 };
 
-CupsQueue::CupsQueue(const QString &name) : m_name(name), m_handles(std::make_unique<Handles>())
+CupsQueue::CupsQueue(const cups_dest_s &dest)
+    : m_name(QString::fromUtf8(dest.name)), m_handles(std::make_unique<Handles>())
 {
-    // The list that Qt's printer names come from, with the user's own defaults (lpoptions).
-    cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    if (cups_dest_t *found = cupsGetDest(name.toUtf8().constData(), nullptr, count, dests))
-        cupsCopyDest(found, 0, &m_handles->dest);
-    cupsFreeDests(count, dests);
+    // A copy with the user's own defaults (lpoptions), which the list already read (libcups
+    // takes the source without const but only reads it).
+    cupsCopyDest(const_cast<cups_dest_t *>(&dest), 0, &m_handles->dest);
     if (!m_handles->dest || !m_handles->uri())
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」が見つかりません").arg(name));
+        throw ENkPrinter(PrinterErrors::notFound(m_name));
 
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, m_handles->uri());
@@ -78,7 +118,7 @@ CupsQueue::CupsQueue(const QString &name) : m_name(name), m_handles(std::make_un
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     m_handles->defaults = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     if (!m_handles->defaults || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」の情報を取得できません (%2)").arg(name, cupsError()));
+        throw ENkPrinter(PrinterErrors::infoUnavailable(m_name, cupsError()));
 }
 
 CupsQueue::~CupsQueue() = default;
@@ -160,47 +200,102 @@ std::optional<CupsQueue::Media> CupsQueue::media(const QPageSize &size) const
     return result;
 }
 
-CupsQueue::Bins CupsQueue::bins() const
+namespace {
+
+// A size of the driver description, as the print dialog names it: the choice's text, the size
+// rounded to whole points, a standard size where it is one.
+std::optional<QPageSize> ppdSize(ppd_file_t *ppd, const ppd_choice_t *choice)
 {
-    // A queue with a driver description (PPD) names its sources there, with the current one;
-    // the scheduler lists them as "media-source" too but reports no default for them.
-    Bins result;
-    QString current;
+    const ppd_size_t *size = choice ? ppdPageSize(ppd, choice->choice) : nullptr;
+    if (!size || size->width <= 0 || size->length <= 0)
+        return std::nullopt;
+    const QPageSize pageSize(QSize(qRound(size->width), qRound(size->length)), QString::fromUtf8(choice->text));
+    if (!pageSize.isValid())
+        return std::nullopt;
+    return pageSize;
+}
+
+std::optional<QPageSize> pageSizeOf(const cups_size_t &media)
+{
+    if (media.width <= 0 || media.length <= 0)
+        return std::nullopt;
+    const QPageSize pageSize(QSizeF(media.width / 100.0, media.length / 100.0), QPageSize::Millimeter);
+    if (!pageSize.isValid())
+        return std::nullopt;
+    return pageSize;
+}
+
+} // namespace
+
+CupsQueue::Paper CupsQueue::paper() const
+{
+    // A queue with a driver description (PPD) names its sizes and sources there, with the
+    // current ones (the user's defaults from lpoptions marked over the PPD's); the scheduler
+    // derives its media attributes from the PPD, but reports no default for the sources.
+    Paper result;
+    QString currentBin;
+    bool described = false;
     if (const char *ppdFile = cupsGetPPD2(CUPS_HTTP_DEFAULT, m_name.toUtf8().constData())) {
         const QString ppdPath = QString::fromLocal8Bit(ppdFile);
         if (ppd_file_t *ppd = ppdOpenFile(ppdFile)) {
+            described = true;
+            ppdMarkDefaults(ppd);
+            cupsMarkOptions(ppd, m_handles->dest->num_options, m_handles->dest->options);
+            ppdLocalize(ppd);
+            if (ppd_option_t *sizes = ppdFindOption(ppd, "PageSize")) {
+                for (int i = 0; i < sizes->num_choices; ++i) {
+                    if (const auto size = ppdSize(ppd, &sizes->choices[i]))
+                        result.sizes.append(*size);
+                }
+                result.defaultSize = ppdSize(ppd, ppdFindMarkedChoice(ppd, "PageSize"));
+            }
             if (ppd_option_t *slot = ppdFindOption(ppd, "InputSlot")) {
                 for (int i = 0; i < slot->num_choices; ++i)
-                    result.list.push_back({QStringLiteral("InputSlot"), QString::fromUtf8(slot->choices[i].choice),
-                                           QString::fromUtf8(slot->choices[i].text)});
-                current = QString::fromUtf8(slot->defchoice);
+                    result.bins.list.push_back({QStringLiteral("InputSlot"),
+                                                QString::fromUtf8(slot->choices[i].choice),
+                                                QString::fromUtf8(slot->choices[i].text)});
+                const ppd_choice_t *marked = ppdFindMarkedChoice(ppd, "InputSlot");
+                currentBin = QString::fromUtf8(marked ? marked->choice : slot->defchoice);
             }
             ppdClose(ppd);
         }
-        QFile::remove(ppdPath);  // cupsGetPPD2 hands over a temporary copy
+        QFile::remove(ppdPath);  // cupsGetPPD2 hands over a temporary copy (or a link to the PPD)
     }
-    if (result.list.empty()) {
+    if (!described) {
         cups_dinfo_t *info = m_handles->info(m_name);
+        const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, m_handles->dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+        for (int i = 0; i < count; ++i) {
+            cups_size_t media{};
+            if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, m_handles->dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT,
+                                         &media))
+                continue;
+            // The same size comes once for each set of margins (borderless among them).
+            const auto size = pageSizeOf(media);
+            if (size && std::none_of(result.sizes.begin(), result.sizes.end(),
+                                     [&](const QPageSize &s) { return s.isEquivalentTo(*size); }))
+                result.sizes.append(*size);
+        }
+        cups_size_t media{};
+        if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, m_handles->dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &media))
+            result.defaultSize = pageSizeOf(media);
+
         ipp_attribute_t *supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_handles->dest, info, "media-source");
         for (int i = 0, n = supported ? ippGetCount(supported) : 0; i < n; ++i) {
             const char *keyword = ippGetString(supported, i, nullptr);
             if (!keyword)
                 continue;
             const char *label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, m_handles->dest, info, "media-source", keyword);
-            result.list.push_back({QStringLiteral("media-source"), QString::fromUtf8(keyword),
-                                   QString::fromUtf8(label ? label : keyword)});
+            result.bins.list.push_back({QStringLiteral("media-source"), QString::fromUtf8(keyword),
+                                        QString::fromUtf8(label ? label : keyword)});
         }
-        current = ippText(cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_handles->dest, info, "media-source"), 0);
+        currentBin = ippText(cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_handles->dest, info, "media-source"), 0);
+        // A user default (lpoptions) wins over the queue's own.
+        if (const char *user = cupsGetOption("media-source", m_handles->dest->num_options, m_handles->dest->options))
+            currentBin = QString::fromUtf8(user);
     }
-    if (result.list.empty())
-        return result;
-    // A user default (lpoptions) wins over the queue's own.
-    const QByteArray option = result.list.front().option.toUtf8();
-    if (const char *user = cupsGetOption(option.constData(), m_handles->dest->num_options, m_handles->dest->options))
-        current = QString::fromUtf8(user);
-    for (size_t i = 0; i < result.list.size(); ++i) {
-        if (result.list[i].keyword == current)
-            result.current = int(i);
+    for (size_t i = 0; i < result.bins.list.size(); ++i) {
+        if (result.bins.list[i].keyword == currentBin)
+            result.bins.current = int(i);
     }
     return result;
 }
@@ -218,16 +313,13 @@ int CupsQueue::submitPdf(const QString &file, const QString &title,
     const QString error = cupsError();
     cupsFreeOptions(count, list);
     if (jobId <= 0)
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」が印刷を受け付けませんでした (%2)").arg(m_name, error));
+        throw ENkPrinter(PrinterErrors::jobRefused(m_name, error));
 
     // The scheduler takes a job first and may drop it at once (a stopped backend, a filter
     // that refuses the document); such a job must not be reported as printed.
     const auto [state, reasons] = jobState(jobId);
     if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED)
-        throw ENkPrinter(QStringLiteral("プリンタ「%1」が印刷ジョブ %2 を中止しました (%3)")
-                             .arg(m_name)
-                             .arg(jobId)
-                             .arg(reasons));
+        throw ENkPrinter(PrinterErrors::jobAborted(m_name, jobId, reasons));
     return jobId;
 }
 

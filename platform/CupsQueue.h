@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QSize>
@@ -11,13 +12,38 @@
 #include <utility>
 #include <vector>
 
+struct cups_dest_s;
+
 namespace mivo {
 
-// What Qt does not tell, or tells wrongly, about a queue of the system's print service,
-// asked of the scheduler through libcups: the queue's own resolution, the printable area of a
-// paper size, the paper sources, and the jobs. Failures raise ENkPrinter.
+// A queue of the system's print service, asked of the scheduler through libcups: the queue's
+// own resolution, its paper sizes and the printable area of each, the paper sources, and the
+// jobs. Failures raise ENkPrinter.
 class CupsQueue {
 public:
+    // The queues as the print service lists them, in its order (sorted by name), with the
+    // system's default (a user default set with lpoptions wins). One request; a service that
+    // cannot be reached lists none.
+    class List {
+    public:
+        List();
+        ~List();
+        List(List &&) noexcept;
+        List &operator=(List &&) noexcept;
+
+        const QStringList &names() const { return m_names; }
+        // Empty when the service names no default.
+        const QString &defaultName() const { return m_default; }
+        // The queue of this list by its name; raises ENkPrinter for a name the list lacks.
+        std::unique_ptr<CupsQueue> open(const QString &name) const;
+
+    private:
+        struct Dests;
+        std::unique_ptr<Dests> m_dests;
+        QStringList m_names;
+        QString m_default;
+    };
+
     // A paper source: its keyword for the job's options and the name the queue shows for it.
     struct Bin {
         QString option;   // "InputSlot" for a queue with a driver description (PPD), else "media-source"
@@ -25,8 +51,8 @@ public:
         QString name;
     };
 
-    // Raises ENkPrinter when the scheduler does not know the queue.
-    explicit CupsQueue(const QString &name);
+    // Asks the scheduler for the queue's defaults; raises ENkPrinter when it does not answer.
+    explicit CupsQueue(const cups_dest_s &dest);
     ~CupsQueue();
     CupsQueue(const CupsQueue &) = delete;
     CupsQueue &operator=(const CupsQueue &) = delete;
@@ -55,7 +81,16 @@ public:
         std::vector<Bin> list;
         int current = -1;
     };
-    Bins bins() const;
+    // What a setup shows: the paper sizes the queue offers with the one it prints on by
+    // default, and the paper sources. A queue with a driver description (PPD) names them
+    // there, as the print dialog shows them; one without is asked for its media. Each call
+    // fetches the description anew, so a caller keeps the answer.
+    struct Paper {
+        QList<QPageSize> sizes;
+        std::optional<QPageSize> defaultSize;
+        Bins bins;
+    };
+    Paper paper() const;
 
     // Hands a PDF file to the queue as one job and returns the job's id. A queue that refuses
     // the job, or a job that the service drops at once, raises ENkPrinter.

@@ -1,14 +1,14 @@
 #include "platform/PdfFilePrinter.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileIo.h"
 #include "platform/PainterCanvas.h"
+#include "platform/PrinterErrors.h"
 
 #include <QFile>
-#include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 
-#include <cstdio>
+#include <sys/stat.h>
 
 namespace mivo {
 
@@ -27,7 +27,7 @@ QStringList PdfFilePrinter::printerNames() const
 void PdfFilePrinter::setPrinterIndex(int index)
 {
     if (index < -1 || index > 0)
-        throw ENKPrinterRangeError(QStringLiteral("プリンタ番号 %1 は範囲外です").arg(index));
+        throw ENKPrinterRangeError(PrinterErrors::indexOutOfRange(index));
 }
 
 QStringList PdfFilePrinter::paperSizeNames() const
@@ -37,27 +37,30 @@ QStringList PdfFilePrinter::paperSizeNames() const
 
 QStringList PdfFilePrinter::binNames() const
 {
-    throw ENkPrinter(QStringLiteral("PDF ファイルには給紙方法がありません"));
+    throw ENkPrinter(PrinterErrors::pdfHasNoBins());
 }
 
 int PdfFilePrinter::binIndex() const
 {
-    throw ENkPrinter(QStringLiteral("PDF ファイルには給紙方法がありません"));
+    throw ENkPrinter(PrinterErrors::pdfHasNoBins());
 }
 
-QString PdfFilePrinter::partialFile() const
+void PdfFilePrinter::checkTarget() const
 {
-    // Beside the target, so that the finished file replaces it by a rename on one file system.
-    const QFileInfo target(m_file);
-    return target.dir().filePath(QStringLiteral(".%1.part").arg(target.fileName()));
+    if (m_file.isEmpty())
+        throw ENkPrinter(PrinterErrors::noPdfFileName());
+    // The name itself, not what it leads to (lstat): the new file replaces the name by a
+    // rename, so a device or a FIFO given as target would be replaced, and a link followed
+    // would overwrite whatever it points to.
+    struct stat status {};
+    if (::lstat(QFile::encodeName(m_file).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw ENkPrinter(PrinterErrors::pdfNotARegularFile(m_file));
 }
 
 void PdfFilePrinter::beginDoc(const QString &title)
 {
-    if (m_file.isEmpty())
-        throw ENkPrinter(QStringLiteral("PDF ファイル名がありません"));
-    m_page.begin(partialFile(), title,
-                 QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point),
+    checkTarget();
+    m_page.begin(title, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point),
                  kDpi, kDpi);
 }
 
@@ -68,11 +71,15 @@ PrinterCanvas &PdfFilePrinter::canvas()
 
 void PdfFilePrinter::endDoc()
 {
-    m_page.finish();
-    const QString part = partialFile();
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(m_file).constData()) != 0) {
-        QFile::remove(part);
-        throw ENkPrinter(QStringLiteral("PDF ファイル「%1」を書き込めません").arg(QFileInfo(m_file).absoluteFilePath()));
+    const QByteArray pdf = m_page.finish();
+    // Again: the target may have changed while the page was drawn.
+    checkTarget();
+    try {
+        // A temporary file beside the target, created exclusively under a name nobody can
+        // guess, renamed over the target once complete; a failed write removes it.
+        FileIo::writeAtomically(m_file, pdf);
+    } catch (const EInOutError &e) {
+        throw ENkPrinter(e.message());
     }
 }
 

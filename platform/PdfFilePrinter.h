@@ -7,7 +7,9 @@ namespace mivo {
 
 // A printer that writes the page into a PDF file through Qt's PDF output: one printer, A4 at
 // 600 dots per inch, the whole sheet printable. The file appears only when the job ends, and
-// replaces an older one at once; an aborted job leaves no file.
+// replaces an older one at once; an aborted job or a failed write leaves the old file as it
+// was. Only a regular file is replaced: a link, a folder, a FIFO or a device as the target is
+// refused.
 class PdfFilePrinter : public TNkPrinter {
 public:
     static constexpr int kDpi = 600;
@@ -35,7 +37,7 @@ public:
     void abortDoc() override;
 
 private:
-    QString partialFile() const;
+    void checkTarget() const;
 
     QString m_file;
     PdfPage m_page;

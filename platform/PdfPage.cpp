@@ -2,9 +2,9 @@
 
 #include "platform/Exceptions.h"
 #include "platform/PainterCanvas.h"
+#include "platform/PrinterErrors.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -14,28 +14,29 @@ PdfPage::PdfPage() = default;
 
 PdfPage::~PdfPage()
 {
-    if (isOpen())
-        discard();
+    discard();
 }
 
-void PdfPage::begin(const QString &file, const QString &title, const QPageLayout &layout, int xDpi, int yDpi)
+void PdfPage::begin(const QString &title, const QPageLayout &layout, int xDpi, int yDpi)
 {
     if (isOpen())
-        throw ENkPrinter(QStringLiteral("印刷はすでに開始されています"));
+        throw ENkPrinter(PrinterErrors::docAlreadyStarted());
     if (xDpi <= 0 || yDpi <= 0)
-        throw ENkPrinter(QStringLiteral("プリンタの解像度 (%1 × %2) が不正です").arg(xDpi).arg(yDpi));
+        throw ENkPrinter(PrinterErrors::badResolution(xDpi, yDpi));
     // QPdfWriter rather than a QPrinter in PDF mode: every QPrinter first opens the system's
     // default printer, which costs the print service two queries and a PPD download.
-    auto writer = std::make_unique<QPdfWriter>(file);
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->open(QIODevice::WriteOnly);
+    auto writer = std::make_unique<QPdfWriter>(buffer.get());
     writer->setTitle(title);
     writer->setCreator(QStringLiteral("mivo_Zelbra"));
     if (!writer->setPageLayout(layout))
-        throw ENkPrinter(QStringLiteral("用紙の設定 (%1) を使えません").arg(layout.pageSize().name()));
+        throw ENkPrinter(PrinterErrors::badPageLayout(layout.pageSize().name()));
     writer->setResolution(xDpi);
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(writer.get()))
-        throw ENkPrinter(QStringLiteral("印刷ファイル「%1」を作成できません").arg(QFileInfo(file).absoluteFilePath()));
-    m_file = file;
+        throw ENkPrinter(PrinterErrors::pageNotCreated());
+    m_buffer = std::move(buffer);
     m_writer = std::move(writer);
     m_painter = std::move(painter);
     m_canvas = std::make_unique<PainterCanvas>(*m_painter, double(xDpi) / yDpi);
@@ -44,22 +45,23 @@ void PdfPage::begin(const QString &file, const QString &title, const QPageLayout
 PainterCanvas &PdfPage::canvas()
 {
     if (!isOpen())
-        throw ENkPrinter(QStringLiteral("印刷が開始されていません"));
+        throw ENkPrinter(PrinterErrors::docNotStarted());
     return *m_canvas;
 }
 
-void PdfPage::finish()
+QByteArray PdfPage::finish()
 {
     if (!isOpen())
-        throw ENkPrinter(QStringLiteral("印刷が開始されていません"));
+        throw ENkPrinter(PrinterErrors::docNotStarted());
     m_canvas.reset();
-    const bool written = m_painter->end();
+    const bool ended = m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    if (!written) {
-        QFile::remove(m_file);
-        throw ENkPrinter(QStringLiteral("印刷ファイル「%1」を書き込めません").arg(QFileInfo(m_file).absoluteFilePath()));
-    }
+    QByteArray pdf = m_buffer->data();
+    m_buffer.reset();
+    if (!ended || pdf.isEmpty())
+        throw ENkPrinter(PrinterErrors::pageNotCreated());
+    return pdf;
 }
 
 void PdfPage::discard()
@@ -70,7 +72,7 @@ void PdfPage::discard()
     m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    QFile::remove(m_file);
+    m_buffer.reset();
 }
 
 } // namespace mivo

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPageLayout>
 #include <QString>
 
 #include <memory>
 
+class QBuffer;
 class QPainter;
 class QPdfWriter;
 
@@ -12,9 +14,9 @@ namespace mivo {
 
 class PainterCanvas;
 
-// One page drawn by Qt's PDF output into a file. Both printer backends draw this way: the
+// One page drawn by Qt's PDF output into memory. Both printer backends draw this way: the
 // page reaches its destination (a queue, a file) only when it is finished, so an aborted job
-// leaves nothing behind.
+// leaves nothing behind, and the backend writes the bytes itself, where a failed write shows.
 class PdfPage {
 public:
     PdfPage();
@@ -24,17 +26,16 @@ public:
 
     // The layout's margins make device (0,0) the corner of the printable area; one device
     // unit is one dot at xDpi horizontally (and at yDpi vertically, through the canvas).
-    // Raises ENkPrinter when the file cannot be written.
-    void begin(const QString &file, const QString &title, const QPageLayout &layout, int xDpi, int yDpi);
+    void begin(const QString &title, const QPageLayout &layout, int xDpi, int yDpi);
     bool isOpen() const { return m_painter != nullptr; }
     PainterCanvas &canvas();
-    // Completes the file; raises ENkPrinter when it could not be written.
-    void finish();
-    // Drops the page and removes the file.
+    // Completes the page and hands over the PDF document.
+    QByteArray finish();
+    // Drops the page.
     void discard();
 
 private:
-    QString m_file;
+    std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<PainterCanvas> m_canvas;

@@ -1,6 +1,7 @@
 #include "platform/RecordingPrinter.h"
 
 #include "platform/Exceptions.h"
+#include "platform/PrinterErrors.h"
 
 namespace mivo {
 
@@ -12,7 +13,7 @@ RecordingPrinter::RecordingPrinter(std::vector<Device> devices, int defaultIndex
 const RecordingPrinter::Device &RecordingPrinter::current() const
 {
     if (m_devices.empty())
-        throw ENkNoPrinter(QStringLiteral("プリンタがインストールされていません"));
+        throw ENkNoPrinter(PrinterErrors::noPrinter());
     return m_devices.at(size_t(m_index));
 }
 
@@ -35,7 +36,7 @@ void RecordingPrinter::setPrinterIndex(int index)
 {
     current();
     if (index < -1 || index >= int(m_devices.size()))
-        throw ENKPrinterRangeError(QStringLiteral("プリンタ番号 %1 は範囲外です").arg(index));
+        throw ENKPrinterRangeError(PrinterErrors::indexOutOfRange(index));
     m_index = index == -1 ? m_defaultIndex : index;
     m_log << QStringLiteral("select %1").arg(m_index);
 }
@@ -43,7 +44,7 @@ void RecordingPrinter::setPrinterIndex(int index)
 QStringList RecordingPrinter::paperSizeNames() const
 {
     if (!current().paperSizes)
-        throw ENkPrinter(QStringLiteral("用紙サイズを取得できません"));
+        throw ENkPrinter(PrinterErrors::paperSizesUnavailable(current().name));
     return *current().paperSizes;
 }
 
@@ -56,7 +57,7 @@ int RecordingPrinter::paperSizeIndex() const
 QStringList RecordingPrinter::binNames() const
 {
     if (!current().bins)
-        throw ENkPrinter(QStringLiteral("給紙方法を取得できません"));
+        throw ENkPrinter(PrinterErrors::binsUnavailable(current().name));
     return *current().bins;
 }
 
@@ -75,7 +76,7 @@ void RecordingPrinter::beginDoc(const QString &title)
 {
     current();
     if (m_failBeginDoc)
-        throw ENkPrinter(QStringLiteral("印刷を開始できません"));
+        throw ENkPrinter(PrinterErrors::cannotBeginDoc());
     m_docOpen = true;
     m_canvasCalls = 0;
     m_log << QStringLiteral("begin %1").arg(title);
@@ -84,17 +85,17 @@ void RecordingPrinter::beginDoc(const QString &title)
 PrinterCanvas &RecordingPrinter::canvas()
 {
     if (!m_docOpen)
-        throw ENkPrinter(QStringLiteral("印刷が開始されていません"));
+        throw ENkPrinter(PrinterErrors::docNotStarted());
     return *this;
 }
 
 void RecordingPrinter::endDoc()
 {
     if (!m_docOpen)
-        throw ENkPrinter(QStringLiteral("印刷が開始されていません"));
+        throw ENkPrinter(PrinterErrors::docNotStarted());
     m_docOpen = false;
     if (m_failEndDoc)
-        throw ENkPrinter(QStringLiteral("印刷を終了できません"));
+        throw ENkPrinter(PrinterErrors::cannotEndDoc());
     m_log << QStringLiteral("end");
 }
 
@@ -107,7 +108,7 @@ void RecordingPrinter::abortDoc()
 void RecordingPrinter::canvasCall(const QString &line)
 {
     if (++m_canvasCalls == m_failAtCanvasCall)
-        throw ENkPrinter(QStringLiteral("描画に失敗しました"));
+        throw ENkPrinter(PrinterErrors::drawingFailed());
     m_log << line;
 }
 

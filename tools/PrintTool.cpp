@@ -4,6 +4,7 @@
 #include "platform/CupsPrinter.h"
 #include "platform/Exceptions.h"
 #include "platform/PdfFilePrinter.h"
+#include "platform/PrinterErrors.h"
 #include "print/PrintCommand.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
@@ -73,7 +74,7 @@ int runPrint(const QStringList &args)
                 // Never let an unknown name fall through to another queue.
                 const int index = printer.printerNames().indexOf(target.printer);
                 if (index < 0)
-                    return fail(kFailed, QStringLiteral("プリンタ「%1」が見つかりません").arg(target.printer));
+                    return fail(kFailed, PrinterErrors::notFound(target.printer));
                 printer.setPrinterIndex(index);
             }
             PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);

@@ -333,7 +333,7 @@ private Q_SLOTS:
     {
         const QString file = m_out.filePath(QStringLiteral("margins.pdf"));
         mivo::PdfPage page;
-        page.begin(file, QStringLiteral("margins"),
+        page.begin(QStringLiteral("margins"),
                    QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(36, 18, 10, 10),
                                QPageLayout::Point),
                    300, 300);
@@ -341,7 +341,10 @@ private Q_SLOTS:
         page.canvas().setFontSize(10);
         page.canvas().textOut(0, 0, QStringLiteral("corner"));
         page.canvas().textOut(300, 150, QStringLiteral("inch"));
-        page.finish();
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(page.finish()) > 0);
+        out.close();
         const QList<Word> words = wordsOf(file);
         QCOMPARE(words.size(), 2);
         QCOMPARE(words[0].text, QStringLiteral("corner"));
