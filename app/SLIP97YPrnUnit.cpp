@@ -93,10 +93,11 @@ int TForm_SLIP97YPrn::ShowModal()
 
 void TForm_SLIP97YPrn::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    // A window coming back from the task bar is no new opening: what was typed stays.
+    // A window coming back from the task bar is no new opening: what was typed stays. Sized
+    // before QDialog centres it on its parent, which goes by the size it has then.
     if (!event->spontaneous())
         FormShow();
+    QDialog::showEvent(event);
 }
 
 void TForm_SLIP97YPrn::FormShow()

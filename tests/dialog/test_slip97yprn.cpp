@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -29,14 +30,14 @@ struct Fixture {
     std::unique_ptr<TForm_SLIP97YPrn> dialog;
     int beeps = 0;
 
-    Fixture(const QString &top, const QString &left)
+    Fixture(const QString &top, const QString &left, QWidget *mainWindow = nullptr)
     {
         shipment.Label_CurrentDir = dir.path();
         shipment.ComboBox1.text = QStringLiteral("Printer A");
         shipment.Label_PrinterIndex = QStringLiteral("1");
         shipment.Label_Prn_Top = top;
         shipment.Label_Prn_Left = left;
-        dialog = std::make_unique<TForm_SLIP97YPrn>(shipment);
+        dialog = std::make_unique<TForm_SLIP97YPrn>(shipment, mainWindow);
         for (TSaNumEdit *field : {dialog->SaNumEdit_TOP, dialog->SaNumEdit_LEFT})
             field->setBeepFunction([this] { ++beeps; });
     }
@@ -70,6 +71,7 @@ private slots:
     void showsStoredOffsets();
     void typedNumberIsStoredPlain();
     void fourEntersStore();
+    void loneSignIsStoredEmpty();
     void upMovesBack();
     void pointKeyDoesNothing_data();
     void pointKeyDoesNothing();
@@ -77,14 +79,33 @@ private slots:
     void closeBoxChangesNothingAndNextShowingReloads();
     void noLeavesFileAndDialog();
     void failedStoreStaysOpen();
+    void modalShowingStoresAndReturns();
     void screenshot();
 };
 
 void TestSlip97YPrn::controls()
 {
-    Fixture f(u"0"_qs, u"0"_qs);
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 100, 600, 400);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    Fixture f(u"0"_qs, u"0"_qs, &mainWindow);
     TForm_SLIP97YPrn &d = *f.dialog;
+    for (TSaNumEdit *field : {d.SaNumEdit_TOP, d.SaNumEdit_LEFT}) {
+        QCOMPARE(field->errorBeep(), false);
+        QCOMPARE(field->decimalLength(), 0);
+        QCOMPARE(field->minus(), true);
+        QCOMPARE(field->integerLength(), 9);
+        QCOMPARE(field->comma(), true);
+        QCOMPARE(field->autoSelect(), true);
+        QCOMPARE(field->text(), QString());
+    }
+
+    QVERIFY(f.open());
     QCOMPARE(d.windowTitle(), u"印字位置調整"_qs);
+    QCOMPARE(d.frameGeometry().size(), QSize(190, 160));
+    QCOMPARE(d.minimumSize(), d.maximumSize());
+    QCOMPARE(d.frameGeometry().center(), mainWindow.frameGeometry().center());
     QCOMPARE(d.font().pixelSize(), 12);
     QCOMPARE(d.findChild<QGroupBox *>(u"GroupBox1"_qs)->title(), u"印字位置調整セット"_qs);
     QCOMPARE(d.GroupBox1->geometry(), QRect(20, 20, 142, 71));
@@ -102,19 +123,8 @@ void TestSlip97YPrn::controls()
     QCOMPARE(d.Label1->y(), 17);
     QCOMPARE(d.Label2->text(), u"LEFTﾏｰｼﾞﾝ"_qs);
     QCOMPARE(d.Label2->y(), 41);
-    for (TSaNumEdit *field : {d.SaNumEdit_TOP, d.SaNumEdit_LEFT}) {
-        QCOMPARE(field->errorBeep(), false);
-        QCOMPARE(field->decimalLength(), 0);
-        QCOMPARE(field->minus(), true);
-        QCOMPARE(field->integerLength(), 9);
-        QCOMPARE(field->comma(), true);
-        QCOMPARE(field->autoSelect(), true);
-        QCOMPARE(field->text(), QString());
-    }
 
-    QVERIFY(f.open());
-    QCOMPARE(d.frameGeometry().size(), QSize(190, 160));
-    QCOMPARE(d.minimumSize(), d.maximumSize());
+    // Tab order, and no default button at any point of it.
     QCOMPARE(QApplication::focusWidget(), d.SaNumEdit_TOP);
     QTest::keyClick(d.SaNumEdit_TOP, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), d.SaNumEdit_LEFT);
@@ -193,6 +203,18 @@ void TestSlip97YPrn::fourEntersStore()
     QCOMPARE(f.stored(u"mivoPrn_Top"_qs), u"30"_qs);
     QCOMPARE(f.stored(u"mivoPrn_Left"_qs), u"-12"_qs);
     QCOMPARE(f.beeps, 0);
+}
+
+void TestSlip97YPrn::loneSignIsStoredEmpty()
+{
+    Fixture f(u"30"_qs, u"-12"_qs);
+    QVERIFY(f.open());
+    QTest::keyClicks(f.dialog->SaNumEdit_TOP, u"-"_qs);
+    QCOMPARE(f.dialog->SaNumEdit_TOP->text(), u"-"_qs);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
+    QCOMPARE(f.stored(u"mivoPrn_Top"_qs), QString());
+    QCOMPARE(f.shipment.Label_Prn_Top, QString());
 }
 
 void TestSlip97YPrn::upMovesBack()
@@ -304,6 +326,23 @@ void TestSlip97YPrn::failedStoreStaysOpen()
     QVERIFY(f.dialog->isVisible());
     QCOMPARE(f.dialog->SaNumEdit_TOP->text(), u"45"_qs);
     QCOMPARE(f.shipment.Label_Prn_Top, u"30"_qs);
+    QCOMPARE(f.shipment.Label_Prn_Left, u"-12"_qs);
+}
+
+void TestSlip97YPrn::modalShowingStoresAndReturns()
+{
+    Fixture f(u"30"_qs, u"-12"_qs);
+    QString shown;
+    QTimer::singleShot(0, f.dialog.get(), [&f, &shown] {
+        shown = f.dialog->SaNumEdit_TOP->valText() + u' ' + f.dialog->SaNumEdit_LEFT->valText();
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
+    });
+    // Should the store not close the dialog, the test fails instead of waiting for ever.
+    QTimer::singleShot(5000, f.dialog.get(), [&f] { f.dialog->done(-1); });
+    QCOMPARE(f.dialog->ShowModal(), int(QDialog::Accepted));
+    QCOMPARE(shown, u"30 -12"_qs);
+    QCOMPARE(f.stored(u"mivoPrn_Top"_qs), u"30"_qs);
     QCOMPARE(f.shipment.Label_Prn_Left, u"-12"_qs);
 }
 
