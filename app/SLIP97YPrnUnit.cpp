@@ -1,0 +1,174 @@
+#include "app/SLIP97YPrnUnit.h"
+
+#include "shipment/Shipment.h"
+#include "controls/SaNumEdit.h"
+#include "platform/Exceptions.h"
+#include "platform/MessageBox.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+
+#include <exception>
+
+namespace mivo {
+
+namespace {
+
+QFont gothic(int pixels)
+{
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+TForm_SLIP97YPrn::TForm_SLIP97YPrn(TShipment &shipment, QWidget *parent, FileIo::WriteDevice writeDevice)
+    : QDialog(parent), m_adjustment(shipment, std::move(writeDevice))
+{
+    setObjectName(QStringLiteral("Form_SLIP97YPrn"));
+    setWindowTitle(QStringLiteral("印字位置調整"));
+    // Before the children exist, so that they take it and the fields size themselves to it.
+    setFont(gothic(12));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("印字位置調整セット"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(20, 20, 142, 71);
+
+    const auto addLabel = [this](const QString &caption, int y) {
+        auto *label = new QLabel(caption, GroupBox1);
+        label->setFont(gothic(13));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(6, y, 72, label->fontMetrics().height());
+        return label;
+    };
+    const auto addField = [this](const QString &name, int y) {
+        auto *field = new TSaNumEdit(GroupBox1);
+        field->setObjectName(name);
+        PositionAdjustment::setUpOffsetModel(field->model());
+        field->setGeometry(82, y, 50, 20);
+        return field;
+    };
+    Label1 = addLabel(QStringLiteral("TOPﾏｰｼﾞﾝ"), 17);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    SaNumEdit_TOP = addField(QStringLiteral("SaNumEdit_TOP"), 15);
+    Label2 = addLabel(QStringLiteral("LEFTﾏｰｼﾞﾝ"), 41);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    SaNumEdit_LEFT = addField(QStringLiteral("SaNumEdit_LEFT"), 39);
+    Label1->setBuddy(SaNumEdit_TOP);
+    Label2->setBuddy(SaNumEdit_LEFT);
+
+    BitBtn_MRGN = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("印字位置登録"), this);
+    BitBtn_MRGN->setObjectName(QStringLiteral("BitBtn_MRGN"));
+    BitBtn_MRGN->setGeometry(30, 98, 122, 25);
+    // The dialog has no default button, so Enter in a field must not press this one. Qt makes
+    // an auto-default button the dialog's default as soon as the dialog shows; the dialog's own
+    // key handling presses it instead, and only while it has the focus.
+    BitBtn_MRGN->setAutoDefault(false);
+
+    setTabOrder(SaNumEdit_TOP, SaNumEdit_LEFT);
+    setTabOrder(SaNumEdit_LEFT, BitBtn_MRGN);
+
+    connect(SaNumEdit_TOP, &TSaNumEdit::OnKeyDown, this, &TForm_SLIP97YPrn::SaNumEdit_TOPKeyDown);
+    connect(SaNumEdit_LEFT, &TSaNumEdit::OnKeyDown, this, &TForm_SLIP97YPrn::SaNumEdit_LEFTKeyDown);
+    connect(BitBtn_MRGN, &QPushButton::clicked, this, &TForm_SLIP97YPrn::BitBtn_MRGNClick);
+
+    setFixedSize(OuterWidth, OuterHeight);
+}
+
+int TForm_SLIP97YPrn::ShowModal()
+{
+    return exec();
+}
+
+void TForm_SLIP97YPrn::showEvent(QShowEvent *event)
+{
+    // A window coming back from the task bar is no new opening: what was typed stays. Sized
+    // before QDialog centres it on its parent, which goes by the size it has then.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TForm_SLIP97YPrn::FormShow()
+{
+    // The outer size counts the frame, which is known only once the window system has framed
+    // the window; until then the frame is taken as none.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    setFixedSize(OuterWidth - frame.width(), OuterHeight - frame.height());
+
+    const PositionAdjustment::Offsets offsets = m_adjustment.FormShow();
+    SaNumEdit_TOP->setText(offsets.top);
+    SaNumEdit_LEFT->setText(offsets.left);
+    SaNumEdit_TOP->setFocus(Qt::TabFocusReason);
+    // The field may still hold the focus from the last opening, which is no entering; typing
+    // must replace the offset all the same.
+    if (SaNumEdit_TOP->autoSelect())
+        SaNumEdit_TOP->SelectAll();
+}
+
+void TForm_SLIP97YPrn::SaNumEdit_TOPKeyDown(TSaNumEdit *, int &key, Qt::KeyboardModifiers)
+{
+    if (isEnter(key)) {
+        SaNumEdit_LEFT->setFocus(Qt::TabFocusReason);
+        key = 0;
+    }
+}
+
+void TForm_SLIP97YPrn::SaNumEdit_LEFTKeyDown(TSaNumEdit *, int &key, Qt::KeyboardModifiers)
+{
+    if (isEnter(key)) {
+        BitBtn_MRGN->setFocus(Qt::TabFocusReason);
+        key = 0;
+    } else if (key == Qt::Key_Up) {
+        SaNumEdit_TOP->setFocus(Qt::BacktabFocusReason);
+        key = 0;
+    }
+}
+
+void TForm_SLIP97YPrn::BitBtn_MRGNClick()
+{
+    // A click that did not take the focus from a field would otherwise store a lone sign.
+    SaNumEdit_TOP->model().ClearLoneSign();
+    SaNumEdit_LEFT->model().ClearLoneSign();
+    // No exception may reach Qt's event loop: a failed store is reported, and the dialog stays
+    // open with what the user typed.
+    try {
+        if (m_adjustment.BitBtn_MRGNClick(SaNumEdit_TOP->text(), SaNumEdit_LEFT->text())
+            == PositionAdjustment::Result::Close)
+            accept();
+    } catch (const Exception &e) {
+        MessageBox::error(e.message());
+    } catch (const std::exception &e) {
+        MessageBox::error(QString::fromUtf8(e.what()));
+    } catch (...) {
+        MessageBox::error(QStringLiteral("印字位置を登録できませんでした"));
+    }
+}
+
+void TForm_SLIP97YPrn::keyPressEvent(QKeyEvent *event)
+{
+    // There is no cancel: Esc must not close the dialog as QDialog would.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    if (isEnter(event->key()) && focusWidget() == BitBtn_MRGN) {
+        event->accept();
+        BitBtn_MRGN->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace mivo

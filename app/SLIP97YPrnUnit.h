@@ -1,0 +1,54 @@
+#pragma once
+
+#include "print/PositionAdjustment.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace mivo {
+
+class TSaNumEdit;
+class TShipment;
+
+// The print position dialog: the top and left offsets of the current paper feed, edited in two
+// numeric fields and stored by "印字位置登録". It is created once and shown modally again and
+// again; every showing starts from the shipment's offsets, so values typed and then abandoned
+// by the close box are gone. Esc does not close it: there is no cancel.
+class TForm_SLIP97YPrn : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm_SLIP97YPrn(TShipment &shipment, QWidget *parent = nullptr,
+                              FileIo::WriteDevice writeDevice = {});
+
+    // Shows the dialog and returns when it is hidden again; how it was closed does not matter
+    // to the caller.
+    int ShowModal();
+
+    TSaNumEdit *SaNumEdit_TOP = nullptr;
+    TSaNumEdit *SaNumEdit_LEFT = nullptr;
+    QPushButton *BitBtn_MRGN = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+
+    void FormShow();
+    void SaNumEdit_TOPKeyDown(TSaNumEdit *sender, int &key, Qt::KeyboardModifiers shift);
+    void SaNumEdit_LEFTKeyDown(TSaNumEdit *sender, int &key, Qt::KeyboardModifiers shift);
+    void BitBtn_MRGNClick();
+
+    static constexpr int OuterWidth = 190;
+    static constexpr int OuterHeight = 160;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    PositionAdjustment m_adjustment;
+};
+
+} // namespace mivo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/FileIo.h"
+
+#include <QString>
+
+namespace mivo {
+
+class NumTextModel;
+class TShipment;
+
+// The print position dialog without its window: the two offsets of the current paper feed as
+// the dialog shows them, and storing what the user typed into the feed's section of the
+// registration file and into the shipment, which the next slip is drawn with.
+class PositionAdjustment {
+public:
+    struct Offsets {
+        QString top;
+        QString left;
+    };
+    enum class Result { StayOpen, Close };
+
+    explicit PositionAdjustment(TShipment &shipment, FileIo::WriteDevice writeDevice = {});
+
+    // The number settings of both offset fields: whole printer dots, either sign, silent on a
+    // refused key.
+    static void setUpOffsetModel(NumTextModel &model);
+    // Text as an offset field turns it when it is assigned: "0012" gives "12", "1.5" gives "1",
+    // text that does not begin with a number gives "".
+    static QString offsetText(const QString &text);
+
+    // What the fields show on every opening: the shipment's offsets, normalised by the fields.
+    Offsets FormShow() const;
+
+    // Asks "印字位置調整の余白を登録しますか?"; on Yes writes the feed's printer name and
+    // number and the two offsets, then takes the offsets into the shipment and closes. Any
+    // other answer changes nothing. A failing write raises EInOutError naming the file and
+    // leaves the shipment's offsets as they were.
+    Result BitBtn_MRGNClick(const QString &top, const QString &left);
+
+    // The registration file this dialog writes.
+    QString filePath() const;
+
+    static QString questionText();
+
+private:
+    TShipment &m_shipment;
+    FileIo::WriteDevice m_writeDevice;
+};
+
+} // namespace mivo
