@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 deb=${1:-}
 if [[ -z $deb ]]; then
-    deb=$(scripts/package | tail -n 1)
+    deb=$(scripts/package)
 fi
 [[ -f $deb ]] || fail "no package at '$deb'"
 
