@@ -1,4 +1,5 @@
 #include "tools/Commands.h"
+#include "tools/Help.h"
 #include "tools/ToolIo.h"
 
 #include "platform/FontSubstitutes.h"
@@ -48,6 +49,7 @@ int usage()
     std::fprintf(stderr, "usage:\n");
     for (const Command &c : kCommands)
         std::fprintf(stderr, "  mivo_tool %s\n", c.usage);
+    std::fprintf(stderr, "  mivo_tool --help | --version\n");
     return mivo::tool::kBadInput;
 }
 
@@ -58,6 +60,10 @@ int main(int argc, char **argv)
     mivo::tool::holdClosedStandardStreams();
     if (argc < 2)
         return usage();
+    if (argc == 2 && qstrcmp(argv[1], "--help") == 0)
+        return mivo::tool::printHelp();
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0)
+        return mivo::tool::printVersion();
     const Command *command = nullptr;
     for (const Command &c : kCommands) {
         if (qstrcmp(argv[1], c.name) == 0)

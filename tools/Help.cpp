@@ -1,0 +1,79 @@
+#include "tools/Help.h"
+
+#include "mivo_version.h"
+
+#include <cstdio>
+
+namespace mivo::tool {
+
+namespace {
+
+// Kept beside the commands' own messages: a change of input, output or exit code belongs here
+// too, and in the manual page (packaging/mivo_tool.1).
+const char kHelp[] = R"(usage: mivo_tool COMMAND [ARGUMENTS]
+       mivo_tool --help | --version
+
+Works on one Yu-Pack delivery slip without a window. A shipment is one JSON
+object whose keys are the slip's field names (listed below); an absent key keeps
+its start value. Texts are UTF-8. Results are JSON on standard output, messages
+go to standard error.
+
+Commands:
+  layout < shipment.json
+      The slip's placements: a JSON array of objects with the entry's number
+      "no", the "text", its position "x"/"y" in slip units (1/160 inch), the
+      same in printer dots "dotX"/"dotY" (from the shipment's resolution and
+      offsets), the "font" and its "size" in points.
+
+  print [--printer NAME | --pdf FILE] < shipment.json
+      Prints the slip without asking: on the print service's default printer,
+      on the queue NAME (an unknown name is an error, never another queue), or
+      into the PDF file FILE. Writes a JSON object with "printer" and "job" (the
+      print job's number) or "file" (its absolute path), and the resolution
+      printed at, "Label_dpix" and "Label_dpiy".
+
+  settings FILE
+      Reads the settings file FILE (code page 932) as the program does at
+      start-up and writes the shipment it gives. A missing file is reported on
+      standard error and every key takes its start value.
+
+  transfer < pasted.txt
+      Splits pasted text, such as an order mail, into the recipient's fields:
+      a JSON object with "Edit_Zip", "Edit_Add1", "Edit_Add2", "Edit_Custo1",
+      "Edit_tel", "Label_Warning", the remaining lines "Memo1", and "message"
+      (null, or why nothing was transferred).
+
+Shipment keys (an example: tests/data/sample_shipment.json in the sources):
+  texts    Edit_Zip Edit_Add1 Edit_Add2 Edit_Custo1 Edit_tel; the sender's
+           Edit_MyZip Edit_MyADD1 Edit_MyADD2 Edit_My Edit_MyTEL; the delivery
+           date Edit_de_date1 Edit_de_date2 Edit_de_date3; the goods Edit_G1
+           Edit_G2 Edit_G3; the printer Label_PrinterIndex, its resolution
+           Label_dpix Label_dpiy and its offsets in dots Label_Prn_Top
+           Label_Prn_Left
+  flags    CheckBox_My CheckBox_Date_1 CheckBox_t1 to CheckBox_t5: true or false
+  choices  ComboBox_SEL (0 手差し, 1 連続), ComboBox_FontSize (0, 1, 2 for 10,
+           11, 12 points): the position, -1 for none
+  date     DateTimePicker_1: "yyyy-MM-dd"
+
+Exit status:
+  0  done (for print: the page was handed to the queue or written to the file)
+  1  the work failed: printer, print service or file
+  2  unusable input: arguments, JSON, a key of the wrong type, values that are
+     no numbers
+)";
+
+} // namespace
+
+int printHelp()
+{
+    std::fputs(kHelp, stdout);
+    return 0;
+}
+
+int printVersion()
+{
+    std::puts("mivo_tool " MIVO_VERSION);
+    return 0;
+}
+
+} // namespace mivo::tool
