@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+namespace mivo {
+
+// Comma-separated values as RFC 4180 writes them (quoted fields, doubled quotes, line breaks
+// inside quotes), read from the bytes a spreadsheet or a shop's export leaves: UTF-8 with or
+// without a byte order mark, or code page 932.
+class Csv {
+public:
+    enum class Encoding { Utf8, Utf8Bom, Cp932 };
+
+    struct Decoded {
+        QString text;
+        Encoding encoding = Encoding::Utf8;
+        // Empty when the bytes decoded; else why not, naming the line (from 1) that failed.
+        QString error;
+    };
+
+    struct Record {
+        QStringList fields;
+        qsizetype line = 0;  // the physical line the record starts on, from 1
+        qsizetype lineCount = 1;  // a quoted line break makes a record span lines
+        // Empty for a sound record; else what is wrong with it. The fields are then incomplete.
+        QString error;
+    };
+
+    struct Parsed {
+        std::vector<Record> records;
+        // A fault that ends the reading (a quote never closed); the records before it stand.
+        QString error;
+        qsizetype errorLine = 0;
+    };
+
+    // Strict UTF-8 first (a byte order mark settles it), then strict code page 932; a text
+    // that is neither is refused rather than read with replacement characters in it.
+    static Decoded decode(QByteArrayView bytes);
+    static QString encodingName(Encoding encoding);
+
+    // A field longer than maxFieldLength is not kept: its record carries the error instead,
+    // so a runaway field cannot grow without bound. A NUL character marks its record bad too.
+    // Line ends outside quotes may be CR LF, LF or a lone CR; inside quotes they stay as they are.
+    // A line break at the very end adds no record; an empty line is a record of one empty field.
+    static Parsed parse(QStringView text, qsizetype maxFieldLength);
+};
+
+} // namespace mivo
