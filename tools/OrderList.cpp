@@ -229,8 +229,10 @@ OrderList::Result Reader::run(QByteArrayView bytes)
     if (!parsed.records.empty() && readHeader(parsed.records.front())) {
         for (std::size_t k = 1; k < parsed.records.size(); ++k) {
             const Csv::Record &record = parsed.records[k];
-            if (record.fields.size() == 1 && record.fields.front().isEmpty() && record.error.isEmpty())
-                continue;  // a blank line, as exports leave at the end
+            // A blank line, or a row of empty cells as spreadsheets leave below the data: no order.
+            if (record.error.isEmpty()
+                && std::all_of(record.fields.cbegin(), record.fields.cend(), [](const QString &f) { return f.isEmpty(); }))
+                continue;
             ++m_result.rows;
             readRow(int(k + 1), record);
         }

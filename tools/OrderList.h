@@ -54,7 +54,7 @@ public:
         // Headers that name no field, each once, in the file's order; their values are ignored.
         QStringList ignoredColumns;
         QString encoding;
-        int rows = 0;  // order rows read (blank lines not counted)
+        int rows = 0;  // order rows read; a row of nothing but empty fields is no order and skipped
     };
 
     // Reads a JSON object {"column header": "field name" or null}. A name that is no settable
