@@ -109,112 +109,131 @@ Csv::Decoded Csv::decode(QByteArrayView bytes)
     return out;
 }
 
-Csv::Parsed Csv::parse(QStringView text, qsizetype maxFieldLength)
+Csv::Csv(QStringView text, qsizetype maxFieldLength, qsizetype maxFields)
+    : m_text(text), m_maxFieldLength(maxFieldLength), m_maxFields(maxFields)
 {
-    Parsed out;
+}
+
+bool Csv::takeLineEnd()
+{
+    const qsizetype n = m_text.size();
+    if (m_pos < n && m_text[m_pos] == u'\r') {
+        ++m_pos;
+        if (m_pos < n && m_text[m_pos] == u'\n')
+            ++m_pos;
+        ++m_line;
+        return true;
+    }
+    if (m_pos < n && m_text[m_pos] == u'\n') {
+        ++m_pos;
+        ++m_line;
+        return true;
+    }
+    return false;
+}
+
+bool Csv::next(Record &record)
+{
+    const QStringView text = m_text;
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    qsizetype line = 1;
-
-    // Consumes a line end at i, if there is one, and counts it.
-    const auto takeLineEnd = [&]() {
-        if (i < n && text[i] == u'\r') {
-            ++i;
-            if (i < n && text[i] == u'\n')
-                ++i;
-            ++line;
-            return true;
-        }
-        if (i < n && text[i] == u'\n') {
-            ++i;
-            ++line;
-            return true;
-        }
+    qsizetype &i = m_pos;
+    record = Record();
+    if (i >= n || !m_error.isEmpty())
         return false;
-    };
+    record.line = m_line;
+    qsizetype fieldNumber = 0;
+    for (;;) {
+        QString field;
+        ++fieldNumber;
+        // Past the cap a field is still read, so the record ends where it should, but not kept.
+        bool dropped = fieldNumber > m_maxFields;
+        if (dropped && record.error.isEmpty())
+            record.error = QStringLiteral("more than %1 fields").arg(m_maxFields);
+        const auto append = [&](QChar c) {
+            if (c == QChar(u'\0') && record.error.isEmpty())
+                record.error = QStringLiteral("field %1 holds a NUL character").arg(fieldNumber);
+            if (dropped)
+                return;
+            if (field.size() >= m_maxFieldLength) {
+                dropped = true;
+                field.clear();
+                if (record.error.isEmpty())
+                    record.error = QStringLiteral("field %1 is longer than %2 characters").arg(fieldNumber).arg(m_maxFieldLength);
+                return;
+            }
+            field.append(c);
+        };
 
-    while (i < n) {
-        Record record;
-        record.line = line;
-        bool recordDone = false;
-        while (!recordDone) {
-            QString field;
-            const qsizetype fieldNumber = record.fields.size() + 1;
-            bool tooLong = false;
-            const auto append = [&](QChar c) {
-                if (c == QChar(u'\0') && record.error.isEmpty())
-                    record.error = QStringLiteral("field %1 holds a NUL character").arg(fieldNumber);
-                if (tooLong)
-                    return;
-                if (field.size() >= maxFieldLength) {
-                    tooLong = true;
-                    field.clear();
-                    if (record.error.isEmpty())
-                        record.error = QStringLiteral("field %1 is longer than %2 characters").arg(fieldNumber).arg(maxFieldLength);
-                    return;
-                }
-                field.append(c);
-            };
-
-            if (i < n && text[i] == u'"') {
-                const qsizetype openLine = line;
-                ++i;
-                bool closed = false;
-                while (i < n) {
-                    const QChar c = text[i];
-                    if (c == u'"') {
-                        if (i + 1 < n && text[i + 1] == u'"') {
-                            append(c);
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
-                        break;
-                    }
-                    if (c == u'\r' || c == u'\n') {
-                        // Kept as written; only the count of lines needs the rule.
-                        const qsizetype from = i;
-                        takeLineEnd();
-                        for (qsizetype k = from; k < i; ++k)
-                            append(text[k]);
+        if (i < n && text[i] == u'"') {
+            const qsizetype openLine = m_line;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const QChar c = text[i];
+                if (c == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        append(c);
+                        i += 2;
                         continue;
                     }
-                    append(c);
                     ++i;
+                    closed = true;
+                    break;
                 }
-                if (!closed) {
-                    out.error = QStringLiteral("line %1: a quote opened in field %2 is never closed").arg(openLine).arg(fieldNumber);
-                    out.errorLine = openLine;
-                    return out;
+                if (c == u'\r' || c == u'\n') {
+                    // Kept as written; only the count of lines needs the rule.
+                    const qsizetype from = i;
+                    takeLineEnd();
+                    for (qsizetype k = from; k < i; ++k)
+                        append(text[k]);
+                    continue;
                 }
-                // After the closing quote only a comma or a line end may follow; anything else
-                // leaves the field's text in doubt, so the record is refused, not guessed.
-                if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
-                    if (record.error.isEmpty())
-                        record.error = QStringLiteral("field %1 has text after its closing quote").arg(fieldNumber);
-                    while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n')
-                        ++i;
-                }
-            } else {
-                // A quote inside an unquoted field is plain text: its meaning is not in doubt.
-                while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
-                    append(text[i]);
-                    ++i;
-                }
-            }
-
-            record.fields.append(field);
-            if (i < n && text[i] == u',') {
+                append(c);
                 ++i;
-                continue;
             }
-            record.lineCount = line - record.line + 1;
-            takeLineEnd();
-            recordDone = true;
+            if (!closed) {
+                m_error = QStringLiteral("line %1: a quote opened in field %2 is never closed").arg(openLine).arg(fieldNumber);
+                m_errorLine = openLine;
+                record = Record();
+                return false;
+            }
+            // After the closing quote only a comma or a line end may follow; anything else
+            // leaves the field's text in doubt, so the record is refused, not guessed.
+            if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
+                if (record.error.isEmpty())
+                    record.error = QStringLiteral("field %1 has text after its closing quote").arg(fieldNumber);
+                while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n')
+                    ++i;
+            }
+        } else {
+            // A quote inside an unquoted field is plain text: its meaning is not in doubt.
+            while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
+                append(text[i]);
+                ++i;
+            }
         }
-        out.records.push_back(std::move(record));
+
+        if (fieldNumber <= m_maxFields)
+            record.fields.append(field);
+        if (i < n && text[i] == u',') {
+            ++i;
+            continue;
+        }
+        record.lineCount = m_line - record.line + 1;
+        takeLineEnd();
+        return true;
     }
+}
+
+Csv::Parsed Csv::parse(QStringView text, qsizetype maxFieldLength, qsizetype maxFields)
+{
+    Parsed out;
+    Csv reader(text, maxFieldLength, maxFields);
+    Record record;
+    while (reader.next(record))
+        out.records.push_back(std::move(record));
+    out.error = reader.error();
+    out.errorLine = reader.errorLine();
     return out;
 }
 

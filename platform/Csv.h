@@ -43,11 +43,32 @@ public:
     static Decoded decode(QByteArrayView bytes);
     static QString encodingName(Encoding encoding);
 
-    // A field longer than maxFieldLength is not kept: its record carries the error instead,
-    // so a runaway field cannot grow without bound. A NUL character marks its record bad too.
-    // Line ends outside quotes may be CR LF, LF or a lone CR; inside quotes they stay as they are.
-    // A line break at the very end adds no record; an empty line is a record of one empty field.
-    static Parsed parse(QStringView text, qsizetype maxFieldLength);
+    // A record read in pieces: only the record at hand is held, however long the text.
+    // A field longer than maxFieldLength, or a field past the first maxFields, is not kept: its
+    // record carries the error instead, so a runaway field or row cannot grow without bound.
+    // A NUL character marks its record bad too. Line ends outside quotes may be CR LF, LF or a
+    // lone CR; inside quotes they stay as they are. A line break at the very end adds no record;
+    // an empty line is a record of one empty field.
+    Csv(QStringView text, qsizetype maxFieldLength, qsizetype maxFields);
+
+    // The next record; false at the end, or at a fault that ends the reading (error()).
+    bool next(Record &record);
+    const QString &error() const { return m_error; }
+    qsizetype errorLine() const { return m_errorLine; }
+
+    // Every record at once, for a text known to be small.
+    static Parsed parse(QStringView text, qsizetype maxFieldLength, qsizetype maxFields);
+
+private:
+    bool takeLineEnd();
+
+    QStringView m_text;
+    qsizetype m_maxFieldLength;
+    qsizetype m_maxFields;
+    qsizetype m_pos = 0;
+    qsizetype m_line = 1;
+    QString m_error;
+    qsizetype m_errorLine = 0;
 };
 
 } // namespace mivo

@@ -81,10 +81,24 @@ public:
     OrderList::Result run(QByteArrayView bytes);
 
 private:
+    // Past the cap a fault is counted, not listed: a file of nothing but faults must not turn
+    // into a list many times its size.
     void fail(int row, qsizetype line, const QString &field, const QString &message)
     {
-        m_result.errors.append({row, line, field, message});
+        if (m_result.errors.size() < OrderList::kMaxIssues)
+            m_result.errors.append({row, line, field, message});
+        else
+            ++m_unlistedErrors;
+        m_result.shipments.clear();
     }
+    void warn(int row, qsizetype line, const QString &field, const QString &message)
+    {
+        if (m_result.warnings.size() < OrderList::kMaxIssues)
+            m_result.warnings.append({row, line, field, message});
+        else
+            ++m_unlistedWarnings;
+    }
+    OrderList::Result finish();
     bool readHeader(const Csv::Record &header);
     void readRow(int row, const Csv::Record &record);
 
@@ -92,6 +106,8 @@ private:
     const OrderList::ColumnMap &m_map;
     std::vector<Column> m_columns;
     OrderList::Result m_result;
+    qsizetype m_unlistedErrors = 0;
+    qsizetype m_unlistedWarnings = 0;
 };
 
 bool Reader::readHeader(const Csv::Record &header)
@@ -115,7 +131,7 @@ bool Reader::readHeader(const Csv::Record &header)
         if (!quiet) {
             const ShipmentField *field = findShipmentField(name);
             if (field && !settable(*field)) {
-                m_result.warnings.append({1, header.line, column.header, u"%1 is not set per row; the column is ignored"_s.arg(name)});
+                warn(1, header.line, column.header, u"%1 is not set per row; the column is ignored"_s.arg(name));
             } else if (field) {
                 if (const auto earlier = used.constFind(field); earlier != used.constEnd()) {
                     fail(1, header.line, column.header,
@@ -155,7 +171,6 @@ void Reader::readRow(int row, const Csv::Record &record)
     // A row is a new recipient: nothing of the base's recipient may end up on its slip.
     TShipment s = m_base;
     s.Edit_Cls();
-    const qsizetype errorsBefore = m_result.errors.size();
     QStringList slotsSet;
     bool TShipment::*slotSet = nullptr;
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
@@ -203,9 +218,9 @@ void Reader::readRow(int row, const Csv::Record &record)
     }
     s.Edit_Warning();
     if (!s.Label_Warning.isEmpty())
-        m_result.warnings.append({row, record.line, u"Edit_Add1"_s,
-                                  u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning)});
-    if (m_result.errors.size() == errorsBefore)
+        warn(row, record.line, u"Edit_Add1"_s, u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning));
+    // Once any row is bad no shipment is handed out, so none need be kept.
+    if (m_result.errors.isEmpty() && m_unlistedErrors == 0)
         m_result.shipments.push_back(std::move(s));
 }
 
@@ -213,34 +228,49 @@ OrderList::Result Reader::run(QByteArrayView bytes)
 {
     if (bytes.isEmpty()) {
         fail(0, 0, {}, u"the file is empty"_s);
-        return std::move(m_result);
+        return finish();
     }
     const Csv::Decoded decoded = Csv::decode(bytes);
     if (!decoded.error.isEmpty()) {
         fail(0, 0, {}, decoded.error);
-        return std::move(m_result);
+        return finish();
     }
     m_result.encoding = Csv::encodingName(decoded.encoding);
-    const Csv::Parsed parsed = Csv::parse(decoded.text, OrderList::kMaxFieldLength);
-    if (parsed.records.empty() && parsed.error.isEmpty()) {
-        fail(0, 0, {}, u"the file is empty"_s);
-        return std::move(m_result);
-    }
-    if (!parsed.records.empty() && readHeader(parsed.records.front())) {
-        for (std::size_t k = 1; k < parsed.records.size(); ++k) {
-            const Csv::Record &record = parsed.records[k];
+    Csv csv(decoded.text, OrderList::kMaxFieldLength, OrderList::kMaxColumns);
+    Csv::Record record;
+    int row = 1;
+    if (!csv.next(record)) {
+        if (csv.error().isEmpty())
+            fail(0, 0, {}, u"the file is empty"_s);
+    } else if (readHeader(record)) {
+        while (csv.next(record)) {
+            ++row;
             // A blank line, or a row of empty cells as spreadsheets leave below the data: no order.
             if (record.error.isEmpty()
                 && std::all_of(record.fields.cbegin(), record.fields.cend(), [](const QString &f) { return f.isEmpty(); }))
                 continue;
-            ++m_result.rows;
-            readRow(int(k + 1), record);
+            if (++m_result.rows > OrderList::kMaxRows) {
+                fail(row, record.line, {}, u"more than %1 order rows; split the list"_s.arg(OrderList::kMaxRows));
+                return finish();
+            }
+            readRow(row, record);
         }
-        if (m_result.rows == 0 && parsed.error.isEmpty())
+        if (m_result.rows == 0 && csv.error().isEmpty())
             fail(0, 0, {}, u"no order rows after the header"_s);
     }
-    if (!parsed.error.isEmpty())
-        fail(int(parsed.records.size() + 1), parsed.errorLine, {}, parsed.error);
+    if (!csv.error().isEmpty())
+        fail(row + 1, csv.errorLine(), {}, csv.error());
+    return finish();
+}
+
+OrderList::Result Reader::finish()
+{
+    const auto more = [](QList<OrderList::Issue> &list, qsizetype unlisted, const char *what) {
+        if (unlisted > 0)
+            list.append({0, 0, {}, u"and %1 more %2, not listed"_s.arg(unlisted).arg(QLatin1StringView(what))});
+    };
+    more(m_result.errors, m_unlistedErrors, "errors");
+    more(m_result.warnings, m_unlistedWarnings, "warnings");
     if (!m_result.errors.isEmpty())
         m_result.shipments.clear();
     return std::move(m_result);

@@ -32,6 +32,13 @@ public:
     // No slip field prints more than a line; 4096 characters is ample room for any export's
     // notes and keeps a runaway field from filling memory.
     static constexpr qsizetype kMaxFieldLength = 4096;
+    // Exports with a couple of hundred columns exist; a thousand is room to spare.
+    static constexpr qsizetype kMaxColumns = 1024;
+    // One print job of ten thousand slips is far beyond any day of a small shop, and it keeps
+    // what is checked before printing (a shipment per row) to some tens of megabytes.
+    static constexpr int kMaxRows = 10000;
+    // Errors and warnings listed; the rest are counted.
+    static constexpr qsizetype kMaxIssues = 1000;
     static constexpr qint64 kMaxColumnMapBytes = 1024 * 1024;
 
     // Column header to field name; an empty field name ignores the column without listing it.

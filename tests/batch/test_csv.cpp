@@ -46,7 +46,7 @@ void TestCsv::parsesRecords()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    const Csv::Parsed parsed = Csv::parse(text, 100);
+    const Csv::Parsed parsed = Csv::parse(text, 100, 4);
     QCOMPARE(parsed.error, QString());
     for (const Csv::Record &r : parsed.records)
         QCOMPARE(r.error, QString());
@@ -61,6 +61,7 @@ void TestCsv::refusesBrokenRecords_data()
     QTest::newRow("NUL character") << QString::fromUtf16(u"a,b\nc,d\0e\nf,g\n", 14) << 1 << "field 2 holds a NUL character";
     QTest::newRow("field over the cap") << "a\n" + QString(11, u'x') + ",b\nc\n" << 1 << "field 1 is longer than 10 characters";
     QTest::newRow("quoted field over the cap") << "\"" + QString(11, u'x') + "\"\nc\n" << 0 << "field 1 is longer than 10 characters";
+    QTest::newRow("fields over the cap") << "a,b,c,d,e,\"f\nf\",g\nh\n" << 0 << "more than 4 fields";
     QTest::newRow("text after the closing quote") << "a,\"b\"c,d\ne\n" << 0 << "field 2 has text after its closing quote";
 }
 
@@ -69,7 +70,7 @@ void TestCsv::refusesBrokenRecords()
     QFETCH(QString, text);
     QFETCH(int, badRecord);
     QFETCH(QString, message);
-    const Csv::Parsed parsed = Csv::parse(text, 10);
+    const Csv::Parsed parsed = Csv::parse(text, 10, 4);
     QCOMPARE(parsed.error, QString());
     QVERIFY(std::size_t(badRecord) < parsed.records.size());
     QCOMPARE(parsed.records[std::size_t(badRecord)].error, message);
@@ -79,11 +80,12 @@ void TestCsv::refusesBrokenRecords()
     // A refused field is not kept, so a huge one cannot fill memory.
     for (const QString &field : parsed.records[std::size_t(badRecord)].fields)
         QVERIFY(field.size() <= 10);
+    QVERIFY(parsed.records[std::size_t(badRecord)].fields.size() <= 4);
 }
 
 void TestCsv::unclosedQuoteStopsAtItsLine()
 {
-    const Csv::Parsed parsed = Csv::parse(u"a,b\n\"x\ny\",z\nc,\"d\ne,f\n", 100);
+    const Csv::Parsed parsed = Csv::parse(u"a,b\n\"x\ny\",z\nc,\"d\ne,f\n", 100, 4);
     QCOMPARE(parsed.records.size(), std::size_t(2));
     QCOMPARE(parsed.records[1].line, qsizetype(2));
     QCOMPARE(parsed.records[1].lineCount, qsizetype(2));

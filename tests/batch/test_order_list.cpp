@@ -31,6 +31,7 @@ private slots:
     void refusesBadInput_data();
     void refusesBadInput();
     void refusesHugeFileBySize();
+    void capsRowsAndIssues();
     void readsValues_data();
     void readsValues();
     void rowIsANewRecipientOnTheBase();
@@ -178,6 +179,24 @@ void TestOrderList::refusesHugeFileBySize()
     QCOMPARE(describe(r.errors), QStringLiteral("104857600 bytes; an order list of more than 16777216 bytes (16 MiB) is refused"));
 
     QCOMPARE(describe(OrderList::read(dir.path(), TShipment()).errors), QStringLiteral("a folder, not a file"));
+}
+
+void TestOrderList::capsRowsAndIssues()
+{
+    QByteArray rows = "Edit_Custo1\n";
+    for (int i = 0; i < OrderList::kMaxRows; ++i)
+        rows += "a\n";
+    QCOMPARE(OrderList::parse(rows, TShipment()).shipments.size(), std::size_t(OrderList::kMaxRows));
+    const OrderList::Result tooMany = OrderList::parse(rows + "b\n", TShipment());
+    QVERIFY(tooMany.shipments.empty());
+    QCOMPARE(describe(tooMany.errors), QStringLiteral("row 10002: more than 10000 order rows; split the list"));
+
+    QByteArray bad = "CheckBox_My\n";
+    for (int i = 0; i < OrderList::kMaxIssues + 5; ++i)
+        bad += "x\n";
+    const OrderList::Result r = OrderList::parse(bad, TShipment());
+    QCOMPARE(r.errors.size(), OrderList::kMaxIssues + 1);
+    QCOMPARE(r.errors.back().toString(), QStringLiteral("and 5 more errors, not listed"));
 }
 
 void TestOrderList::readsValues_data()
