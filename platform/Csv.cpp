@@ -192,7 +192,7 @@ bool Csv::next(Record &record)
                 ++i;
             }
             if (!closed) {
-                m_error = QStringLiteral("line %1: a quote opened in field %2 is never closed").arg(openLine).arg(fieldNumber);
+                m_error = QStringLiteral("a quote opened in field %1 is never closed").arg(fieldNumber);
                 m_errorLine = openLine;
                 record = Record();
                 return false;

@@ -33,7 +33,8 @@ public:
 
     struct Parsed {
         std::vector<Record> records;
-        // A fault that ends the reading (a quote never closed); the records before it stand.
+        // A fault that ends the reading (a quote never closed) and the line it lies on; the
+        // records before it stand.
         QString error;
         qsizetype errorLine = 0;
     };

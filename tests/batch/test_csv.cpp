@@ -90,7 +90,7 @@ void TestCsv::unclosedQuoteStopsAtItsLine()
     QCOMPARE(parsed.records[1].line, qsizetype(2));
     QCOMPARE(parsed.records[1].lineCount, qsizetype(2));
     QCOMPARE(parsed.errorLine, qsizetype(4));
-    QCOMPARE(parsed.error, QStringLiteral("line 4: a quote opened in field 2 is never closed"));
+    QCOMPARE(parsed.error, QStringLiteral("a quote opened in field 2 is never closed"));
 }
 
 void TestCsv::detectsEncoding_data()

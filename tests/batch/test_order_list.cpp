@@ -145,9 +145,9 @@ void TestOrderList::refusesBadInput_data()
     QTest::newRow("too many fields") << header + "a,b\nc,d,e\n" << "row 3: 3 fields where the header names 2 columns";
     QTest::newRow("too few fields") << header + "a,b\nc\n" << "row 3: 1 fields where the header names 2 columns";
     QTest::newRow("unclosed quote") << header + "a,b\nc,\"d\ne,f\n"
-                                    << "row 3: line 3: a quote opened in field 2 is never closed";
+                                    << "row 3: a quote opened in field 2 is never closed";
     QTest::newRow("unclosed quote after a spanning row") << header + "\"a\nb\",c\nd,\"e\n"
-                                                         << "row 3 (line 4): line 4: a quote opened in field 2 is never closed";
+                                                         << "row 3 (line 4): a quote opened in field 2 is never closed";
     QTest::newRow("NUL byte") << header + "a,b\nc," + QByteArray("d\0e", 3) + "\n" << "row 3: field 2 holds a NUL character";
     QTest::newRow("a field of a million characters") << header + "a," + QByteArray(1000000, 'x') + "\n"
                                                      << "row 2: field 2 is longer than 4096 characters";
