@@ -46,6 +46,24 @@ QString oneLine(const QString &value)
     return out;
 }
 
+// A cell or header as a message quotes it: on one line and short, so that no cell can fake a
+// line of the report or flood it.
+QString shown(QStringView value)
+{
+    constexpr qsizetype kShown = 40;
+    qsizetype length = qMin(value.size(), kShown);
+    if (length < value.size() && value[length - 1].isHighSurrogate())
+        --length;
+    QString out = value.first(length).toString();
+    for (QChar &c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+    }
+    if (length < value.size())
+        out += u'…';
+    return out;
+}
+
 // Flags as exports and hand-made lists write them; the full-width forms read as their ASCII.
 std::optional<bool> flagOf(const QString &value)
 {
@@ -128,13 +146,14 @@ bool Reader::readHeader(const Csv::Record &header)
         const auto mapped = m_map.constFind(column.header);
         const QString name = mapped != m_map.constEnd() ? *mapped : column.header;
         const bool quiet = mapped != m_map.constEnd() && mapped->isEmpty();
+        const QString label = column.header.isEmpty() ? u"(column %1, no name)"_s.arg(c + 1) : shown(column.header);
         if (!quiet) {
             const ShipmentField *field = findShipmentField(name);
             if (field && !settable(*field)) {
-                warn(1, header.line, column.header, u"%1 is not set per row; the column is ignored"_s.arg(name));
+                warn(1, header.line, label, u"%1 is not set per row; the column is ignored"_s.arg(name));
             } else if (field) {
                 if (const auto earlier = used.constFind(field); earlier != used.constEnd()) {
-                    fail(1, header.line, column.header,
+                    fail(1, header.line, label,
                          u"columns %1 and %2 both set %3"_s.arg(*earlier + 1).arg(c + 1).arg(field->name));
                     return false;
                 }
@@ -142,9 +161,8 @@ bool Reader::readHeader(const Csv::Record &header)
                 column.field = field;
                 any = true;
             } else {
-                const QString shown = column.header.isEmpty() ? u"(column %1, no name)"_s.arg(c + 1) : column.header;
-                if (!m_result.ignoredColumns.contains(shown))
-                    m_result.ignoredColumns.append(shown);
+                if (!m_result.ignoredColumns.contains(label))
+                    m_result.ignoredColumns.append(label);
             }
         }
         m_columns.push_back(column);
@@ -185,7 +203,7 @@ void Reader::readRow(int row, const Csv::Record &record)
                            const std::optional<bool> flag = flagOf(value);
                            if (!flag) {
                                fail(row, record.line, field->name,
-                                    u"\"%1\" is no flag (1 or 0, true or false, ○, or empty)"_s.arg(value));
+                                    u"\"%1\" is no flag (1 or 0, true or false, ○, or empty)"_s.arg(shown(value)));
                                return;
                            }
                            s.*m = *flag;
@@ -200,7 +218,7 @@ void Reader::readRow(int row, const Csv::Record &record)
                            const std::optional<QDate> date = dateOf(value);
                            if (!date) {
                                fail(row, record.line, field->name,
-                                    u"\"%1\" is no date (yyyy-MM-dd or yyyy/MM/dd)"_s.arg(value));
+                                    u"\"%1\" is no date (yyyy-MM-dd or yyyy/MM/dd)"_s.arg(shown(value)));
                                return;
                            }
                            s.*m = *date;

@@ -152,6 +152,9 @@ void TestOrderList::refusesBadInput_data()
     QTest::newRow("a field of a million characters") << header + "a," + QByteArray(1000000, 'x') + "\n"
                                                      << "row 2: field 2 is longer than 4096 characters";
     QTest::newRow("text after a closing quote") << header + "\"a\"b,c\n" << "row 2: field 1 has text after its closing quote";
+    QTest::newRow("a cell quoted in a message stays one short line")
+        << QByteArray("CheckBox_My\n\"x\nrow 9: fake\n") + QByteArray(100, 'y') + "\"\n"
+        << "row 2, CheckBox_My: \"x row 9: fake yyyyyyyyyyyyyyyyyyyyyyyyyy…\" is no flag (1 or 0, true or false, ○, or empty)";
     QTest::newRow("neither UTF-8 nor code page 932") << header + "a,b\n\xFF,c\n"
                                                      << "neither UTF-8 (line 3) nor code page 932 (line 3)";
 }
