@@ -81,6 +81,11 @@ QString Csv::encodingName(Encoding encoding)
 Csv::Decoded Csv::decode(QByteArrayView bytes)
 {
     Decoded out;
+    // Spreadsheets offer "Unicode text" too: say what it is rather than "neither".
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        out.error = QStringLiteral("line 1: UTF-16 is not read; save the list as UTF-8 or code page 932 (Shift_JIS)");
+        return out;
+    }
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     const QByteArrayView body = bom ? bytes.sliced(3) : bytes;
     const qsizetype badUtf8 = firstBadUtf8(body);

@@ -109,6 +109,8 @@ void TestCsv::detectsEncoding_data()
                                            << "" << "" << "neither UTF-8 (line 1) nor code page 932 (line 2)";
     QTest::newRow("BOM, then broken UTF-8") << QByteArray("\xEF\xBB\xBFok\n\x8E\x52")
                                             << "" << "" << "line 2: not UTF-8, although the file starts with a UTF-8 byte order mark";
+    QTest::newRow("UTF-16 named") << QByteArray("\xFF\xFE" "a\0", 4)
+                                  << "" << "" << "line 1: UTF-16 is not read; save the list as UTF-8 or code page 932 (Shift_JIS)";
     // Strict UTF-8: an overlong slash or an encoded surrogate is no UTF-8, whatever else it is.
     QTest::newRow("overlong UTF-8 read as code page 932") << QByteArray("\xC0\xAF") << "ﾀｯ" << "CP932" << "";
 }
