@@ -22,6 +22,12 @@ namespace mivo {
 // date. Not per row: the two choices (the paper feed belongs to the whole print job and decides
 // its offsets; the font size is used by nothing) and the hidden values (printer, offsets).
 //
+// Cells: a text is taken whole, its line breaks made blanks (every field is one line); a flag
+// is 1, true, yes or ○ for set, 0, false, no or empty for clear; the date is yyyy-MM-dd or
+// yyyy/MM/dd (leading zeros optional), empty for the base's. Each row starts from the base with
+// the recipient emptied, so nothing of another recipient reaches its slip; a time slot set in a
+// row clears the base's. A row of nothing but empty cells is no order and is skipped.
+//
 // Rows are counted as a spreadsheet shows them: the header is row 1, the first order row 2.
 // Where quoted line breaks make rows span lines, the physical line is given too.
 class OrderList {
