@@ -113,7 +113,7 @@ int runBatch(const QStringList &args)
     if (!result.errors.isEmpty()) {
         for (const OrderList::Issue &error : result.errors)
             fail(kBadInput, u"%1: %2"_s.arg(name, error.toString()));
-        return fail(kBadInput, u"%1: %2 error(s); nothing printed"_s.arg(name).arg(result.errors.size()));
+        return fail(kBadInput, u"%1: nothing printed; every fault found is listed above"_s.arg(name));
     }
 
     if (a.check) {
