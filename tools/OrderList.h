@@ -1,0 +1,85 @@
+#pragma once
+
+#include "shipment/Shipment.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace mivo {
+
+// A shop's list of orders (a CSV file whose first row names the columns) read into one shipment
+// per row, each built on a base as if the program had typed the row's values into the window.
+// Every row is checked before any shipment is handed out: one bad row and there are none.
+//
+// Columns name the record's entry fields (the field table's spelling), or are renamed by a column
+// map. Accepted: texts, the half-width texts (postal code, phone) and flags, and the shipping
+// date. Not per row: the two choices (the paper feed belongs to the whole print job and decides
+// its offsets; the font size is used by nothing) and the hidden values (printer, offsets).
+//
+// Cells: a text is taken whole, its line breaks made blanks (every field is one line); a flag
+// is 1, true, yes or ○ for set, 0, false, no or empty for clear; the date is yyyy-MM-dd or
+// yyyy/MM/dd (leading zeros optional), empty for the base's. Each row starts from the base with
+// the recipient emptied, so nothing of another recipient reaches its slip; a time slot set in a
+// row clears the base's. A row of nothing but empty cells is no order and is skipped.
+//
+// Rows are counted as a spreadsheet shows them: the header is row 1, the first order row 2.
+// Where quoted line breaks make rows span lines, the physical line is given too.
+class OrderList {
+public:
+    // 16 MiB holds some 30,000 orders at 500 bytes a row, far beyond a day's slips on one
+    // printer; anything larger is refused by its size before a byte is read.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    // No slip field prints more than a line; 4096 characters is ample room for any export's
+    // notes and keeps a runaway field from filling memory.
+    static constexpr qsizetype kMaxFieldLength = 4096;
+    // Exports with a couple of hundred columns exist; a thousand is room to spare.
+    static constexpr qsizetype kMaxColumns = 1024;
+    // One print job of ten thousand slips is far beyond any day of a small shop, and it keeps
+    // what is checked before printing (a shipment per row) to some tens of megabytes.
+    static constexpr int kMaxRows = 10000;
+    // Errors and warnings listed; the rest are counted.
+    static constexpr qsizetype kMaxIssues = 1000;
+    static constexpr qint64 kMaxColumnMapBytes = 1024 * 1024;
+
+    // Column header to field name; an empty field name ignores the column without listing it.
+    using ColumnMap = QHash<QString, QString>;
+
+    struct Issue {
+        int row = 0;   // 0: the file as a whole
+        qsizetype line = 0;  // the physical line the row starts on; 0 with row 0
+        QString field;  // the field name, or the column's header when no field is known
+        QString message;
+
+        // "row 3 (line 4), Edit_Zip: ..." as the tool prints it.
+        QString toString() const;
+    };
+
+    struct Result {
+        std::vector<TShipment> shipments;  // empty whenever errors is not
+        QList<Issue> errors;
+        QList<Issue> warnings;
+        // Headers that name no field, each once, in the file's order; their values are ignored.
+        QStringList ignoredColumns;
+        QString encoding;
+        int rows = 0;  // order rows read; a row of nothing but empty fields is no order and skipped
+    };
+
+    // Reads a JSON object {"column header": "field name" or null}. A name that is no settable
+    // field is refused: a map is written by hand, and a typo must not silently drop a column.
+    static std::optional<QString> readColumnMap(const QString &path, ColumnMap &map);
+    static std::optional<QString> parseColumnMap(QByteArrayView bytes, ColumnMap &map);
+
+    static Result read(const QString &path, const TShipment &base, const ColumnMap &map = {});
+    static Result parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map = {});
+
+    // Whether a field of that name may be set from a column.
+    static bool isSettable(QStringView fieldName);
+};
+
+} // namespace mivo
