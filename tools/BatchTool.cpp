@@ -126,8 +126,7 @@ int runBatch(const QStringList &args)
         out.insert(u"rows"_s, result.rows);
         out.insert(u"warnings"_s, result.warnings.size());
         out.insert(u"shipments"_s, shipments);
-        writeJson(out);
-        return kOk;
+        return writeJson(out);
     }
 
     // TODO(lead): one job (or one PDF with --pdf) with a page per shipment, in the file's order.
