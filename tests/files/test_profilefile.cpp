@@ -250,7 +250,7 @@ void TestProfileFile::junkSurvivesWrite_data()
     QTest::newRow("NUL bytes") << QByteArray(4096, '\0');
     QTest::newRow("undecodable bytes") << QByteArray("\x80\xA0\xFD\xFE\xFF\x85\x40\x82", 8).repeated(100);
     QTest::newRow("no line ends at all") << QByteArray("[a]b=c;").repeated(10000);
-    QTest::newRow("a 100 MB line") << QByteArray(100 * 1024 * 1024, '[');
+    QTest::newRow("one line nearly as large as a file may be") << QByteArray(FileIo::kMaxSize - 64, '[');
 }
 
 void TestProfileFile::junkSurvivesWrite()
