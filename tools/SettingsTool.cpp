@@ -2,6 +2,7 @@
 
 #include "shipment/SettingsFile.h"
 #include "shipment/Shipment.h"
+#include "platform/Exceptions.h"
 #include "platform/ProfileFile.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
@@ -24,7 +25,11 @@ int runSettings(const QStringList &args)
         fail(kOk, QStringLiteral("%1 does not exist; every key takes its default").arg(path));
 
     TShipment shipment;
-    SettingsFile::read(ProfileFile(path), shipment);
+    try {
+        SettingsFile::read(ProfileFile(path), shipment);
+    } catch (const EInOutError &e) {
+        return fail(kFailed, e.message());
+    }
     writeJson(ShipmentJson::toJson(shipment));
     return kOk;
 }
