@@ -43,7 +43,9 @@ public:
     // number the printer list lacks selects printer 0 and leaves the lines as they were.
     void SpeedButton_PRNSETClick();
     // Loads the current feed's registration into Label_PrinterIndex, Label_Prn_Top and
-    // Label_Prn_Left ("0" for each one missing), then selects its printer.
+    // Label_Prn_Left ("0" for each one missing, or when the file is missing), then selects its
+    // printer. A file that exists but cannot be read (no regular file, too large) raises
+    // EInOutError naming it, and nothing changes.
     void SpeedButton_PrnIdGetClick();
     // The paper feed changed: its registration is loaded and its printer selected.
     void ComboBox_SELChange();

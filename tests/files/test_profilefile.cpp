@@ -307,7 +307,8 @@ void TestProfileFile::failedWriteKeepsFile()
     if (fileCanExist)
         QCOMPARE(readBytes(path), old);
     // No temporary file is left behind.
-    QCOMPARE(folder.entryList(QDir::Files), fileCanExist ? QStringList{QStringLiteral("p.ini")} : QStringList{});
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
+             fileCanExist ? QStringList{QStringLiteral("p.ini")} : QStringList{});
 }
 
 void TestProfileFile::junkSurvivesWrite_data()
