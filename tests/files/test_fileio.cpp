@@ -9,6 +9,7 @@
 #include "FileBytes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 
 #include <fcntl.h>
@@ -196,7 +198,12 @@ void TestFileIo::killedSaveLeavesTheOldFileOrTheNew()
     QTemporaryDir work;
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("one")) && QDir(work.path()).mkdir(QStringLiteral("two")));
     QVERIFY(runSaver(work.filePath(QStringLiteral("one")), 1));
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(runSaver(work.filePath(QStringLiteral("two")), 2));
+    // Kills spread over the child's start and its first saves, however fast this disk is,
+    // within a bound that keeps the loop to a few seconds.
+    const int window = int(std::clamp<qint64>(clock.nsecsElapsed() / 1000 * 3 / 2, 5000, 60000));
     const QByteArray second = readBytes(SettingsFile::path(work.filePath(QStringLiteral("one"))));
     const QByteArray first = readBytes(SettingsFile::path(work.filePath(QStringLiteral("two"))));
     QVERIFY(first != second);
@@ -213,7 +220,7 @@ void TestFileIo::killedSaveLeavesTheOldFileOrTheNew()
         QProcess p;
         p.start(saver, {dir.path()});
         QVERIFY(p.waitForStarted());
-        QThread::usleep(rng.bounded(20000));
+        QThread::usleep(rng.bounded(window));
         p.kill();
         QVERIFY(p.waitForFinished());
         const QByteArray now = readBytes(path);
@@ -226,9 +233,9 @@ void TestFileIo::killedSaveLeavesTheOldFileOrTheNew()
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QFileInfo(path).fileName()});
     }
-    qInfo("%d kills: %d left the first file, %d the second, none a mix; %d temporary files left by the "
-          "kills, none after the next start",
-          kKills, firsts, seconds, temporariesLeft);
+    qInfo("%d kills within %d us: %d left the first file, %d the second, none a mix; %d temporary files "
+          "left by the kills, none after the next start",
+          kKills, window, firsts, seconds, temporariesLeft);
 }
 
 std::unique_ptr<QObject> makeTestFileIo() { return std::make_unique<TestFileIo>(); }
