@@ -12,8 +12,8 @@ namespace mivo {
 namespace {
 
 // Structure is found on the bytes, not on decoded text: blank, tab, "=" and the quotes (and the
-// line ends, see TextLines) are below 0x40, so none of them can be the trail byte of a two-byte character. "[" and "]"
-// can, so section names are decoded before the bracket is looked for.
+// line ends, see TextLines) are below 0x40, so none of them can be the trail byte of a two-byte
+// character. "[" and "]" can, so section names are decoded before the bracket is looked for.
 
 using Line = TextLines::Line;
 
