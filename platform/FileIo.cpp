@@ -4,17 +4,172 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
-#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace mivo {
+
+namespace {
+
+// Closes its descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+QString kindText(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("フォルダです");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("名前付きパイプで、通常のファイルではありません");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("デバイスで、通常のファイルではありません");
+    return QStringLiteral("通常のファイルではありません");
+}
+
+QString tooLargeText()
+{
+    return QStringLiteral("%1 バイトを超えています").arg(FileIo::kMaxSize);
+}
+
+QByteArray randomName()
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = QFile::encodeName(FileIo::temporaryPrefix());
+    for (int i = 0; i < 12; ++i)
+        name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
+    return name;
+}
+
+// The temporary file of one write, in the target's folder. The lock marks it as in use until
+// this process closes it or dies, so a sweep never removes a live write's file.
+class TemporaryFile {
+public:
+    TemporaryFile(int folder, const QString &path) : m_folder(folder)
+    {
+        // Unnamed: a kill before the rename leaves nothing behind.
+        m_fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT)) {
+            for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+                m_name = randomName();
+                m_fd = ::openat(folder, m_name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
+                                0600);
+                if (m_fd < 0 && errno != EEXIST)
+                    break;
+            }
+            if (m_fd < 0)
+                m_name.clear();
+        }
+        if (m_fd < 0)
+            throw EInOutError(FileIo::writeErrorText(path, qt_error_string(errno)));
+        ::flock(m_fd, LOCK_EX);
+    }
+
+    ~TemporaryFile()
+    {
+        if (!m_name.isEmpty())
+            ::unlinkat(m_folder, m_name.constData(), 0);
+        ::close(m_fd);
+    }
+
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    int fd() const { return m_fd; }
+
+    // Renames the file over target in the same folder; an unnamed file first gets a name of
+    // ours, for the two system calls between the link and the rename.
+    void replace(const QByteArray &target, const QString &path)
+    {
+        for (int attempt = 0; m_name.isEmpty() && attempt < 100; ++attempt) {
+            const QByteArray name = randomName();
+            int linked = ::linkat(m_fd, "", m_folder, name.constData(), AT_EMPTY_PATH);
+            if (linked != 0 && errno != EEXIST) {
+                // Without the capability that AT_EMPTY_PATH needs, the descriptor's path in
+                // /proc names the same file.
+                const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+                linked = ::linkat(AT_FDCWD, self.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW);
+            }
+            if (linked == 0)
+                m_name = name;
+            else if (errno != EEXIST)
+                throw EInOutError(FileIo::writeErrorText(path, qt_error_string(errno)));
+        }
+        if (m_name.isEmpty())
+            throw EInOutError(FileIo::writeErrorText(path, qt_error_string(EEXIST)));
+        if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
+            throw EInOutError(FileIo::writeErrorText(path, qt_error_string(errno)));
+        m_name.clear();
+    }
+
+private:
+    int m_folder;
+    int m_fd = -1;
+    QByteArray m_name;  // empty while the file has no name
+};
+
+int removeStale(int folder)
+{
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return 0;
+    DIR *list = ::fdopendir(listFd);
+    if (!list) {
+        ::close(listFd);
+        return 0;
+    }
+    const QByteArray prefix = QFile::encodeName(FileIo::temporaryPrefix());
+    std::vector<QByteArray> names;
+    while (const dirent *entry = ::readdir(list)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(list);
+
+    int removed = 0;
+    for (const QByteArray &name : names) {
+        struct stat seen {};
+        if (::fstatat(folder, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)
+            || seen.st_uid != ::geteuid())
+            continue;
+        const Descriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        if (!file.valid() || ::fstat(file.get(), &opened) != 0 || opened.st_ino != seen.st_ino
+            || opened.st_dev != seen.st_dev)
+            continue;
+        // Locked: a write that is still going on.
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::unlinkat(folder, name.constData(), 0) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace
 
 QString FileIo::notFoundText(const QString &path)
 {
@@ -33,16 +188,53 @@ QString FileIo::writeErrorText(const QString &path, const QString &reason)
 
 std::optional<QByteArray> FileIo::readIfExists(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return std::nullopt;
-    if (QFileInfo(path).isDir())
-        throw EInOutError(readErrorText(path, QStringLiteral("フォルダです")));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(readErrorText(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(readErrorText(path, file.errorString()));
+    const QByteArray name = QFile::encodeName(path);
+    const auto fail = [&](const QString &reason) { return EInOutError(readErrorText(path, reason)); };
+
+    // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device
+    // may do something of its own.
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        throw fail(qt_error_string(errno));
+    }
+    if (!S_ISREG(info.st_mode))
+        throw fail(kindText(info.st_mode));
+    if (info.st_size > kMaxSize)
+        throw fail(tooLargeText());
+
+    // Without blocking, and checked again once open: the name may lead elsewhere by now.
+    const Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw fail(qt_error_string(errno));
+    }
+    if (::fstat(fd.get(), &info) != 0)
+        throw fail(qt_error_string(errno));
+    if (!S_ISREG(info.st_mode))
+        throw fail(kindText(info.st_mode));
+
+    // Bounded by the limit, not by the size the file had: it may grow while it is read.
+    QByteArray bytes(qMin<qint64>(info.st_size, kMaxSize) + 1, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > kMaxSize)
+                throw fail(tooLargeText());
+            bytes.resize(qMin<qint64>(2 * done, kMaxSize + 1));
+        }
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw fail(qt_error_string(errno));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
     return bytes;
 }
 
@@ -64,44 +256,68 @@ void FileIo::writeAll(QIODevice &device, const QByteArray &content, const QStrin
     }
 }
 
-void FileIo::writeAtomically(const QString &path, const QByteArray &content, const WriteDevice &writeDevice,
-                             Sync sync)
+void FileIo::writeAtomically(const QString &path, const QByteArray &content, const WriteDevice &writeDevice)
 {
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
-    const QFileInfo targetInfo(target);
-    if (targetInfo.isDir())
-        throw EInOutError(writeErrorText(path, QStringLiteral("フォルダです")));
-    if (targetInfo.exists() && !targetInfo.isWritable())
-        throw EInOutError(writeErrorText(path, QStringLiteral("読み取り専用です")));
+    const auto fail = [&](const QString &reason) { return EInOutError(writeErrorText(path, reason)); };
+    QByteArray target = QFile::encodeName(path);
+    struct stat old {};
+    bool exists = ::lstat(target.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        throw fail(qt_error_string(errno));
+    if (exists && S_ISLNK(old.st_mode)) {
+        char *resolved = ::realpath(target.constData(), nullptr);
+        if (!resolved)
+            throw fail(errno == ENOENT ? QStringLiteral("リンク先がありません") : qt_error_string(errno));
+        target = resolved;
+        std::free(resolved);
+        if (::lstat(target.constData(), &old) != 0)
+            throw fail(qt_error_string(errno));
+    }
+    if (exists && !S_ISREG(old.st_mode))
+        throw fail(kindText(old.st_mode));
+    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        throw fail(QStringLiteral("読み取り専用です"));
 
-    // Same folder as the file, so the rename below never crosses file systems.
-    QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        throw EInOutError(writeErrorText(path, temp.errorString()));
-    temp.setPermissions(targetInfo.exists()
-                            ? targetInfo.permissions()
-                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folderName = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray baseName = target.mid(slash + 1);
+    const Descriptor folder(::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        throw fail(qt_error_string(errno));
+    removeStale(folder.get());
+
+    TemporaryFile temp(folder.get(), path);
+    ::fchmod(temp.fd(), exists ? (old.st_mode & 0777) : 0644);
+    // As root, a file of the user's stays the user's (for anyone else this fails harmlessly).
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+        (void)!::fchown(temp.fd(), old.st_uid, old.st_gid);
+
+    QFile file;
+    if (!file.open(temp.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        throw fail(file.errorString());
     if (writeDevice) {
-        const std::unique_ptr<QIODevice> device = writeDevice(temp);
+        const std::unique_ptr<QIODevice> device = writeDevice(file);
         writeAll(*device, content, path);
     } else {
-        writeAll(temp, content, path);
+        writeAll(file, content, path);
     }
-    if (!temp.flush())
-        throw EInOutError(writeErrorText(path, temp.errorString()));
-#ifdef Q_OS_UNIX
-    if (sync == Sync::Now && ::fsync(temp.handle()) != 0)
-        throw EInOutError(writeErrorText(path, qt_error_string(errno)));
-#else
-    Q_UNUSED(sync);
-#endif
-    const QString tempName = temp.fileName();
-    temp.close();
+    if (!file.flush())
+        throw fail(file.errorString());
+    file.close();
+    if (::fsync(temp.fd()) != 0)
+        throw fail(qt_error_string(errno));
+
     // rename() replaces the old file in one step: a reader sees the old content or the new one.
-    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target).constData()) != 0)
-        throw EInOutError(writeErrorText(path, qt_error_string(errno)));
-    temp.setAutoRemove(false);
+    temp.replace(baseName, path);
+    // The rename itself reaches the disk with the folder; the content is already safe, so a
+    // failure here is no failure of the write.
+    ::fsync(folder.get());
+}
+
+int FileIo::removeStaleTemporaries(const QString &folder)
+{
+    const Descriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() ? removeStale(fd.get()) : 0;
 }
 
 } // namespace mivo

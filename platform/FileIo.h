@@ -12,29 +12,46 @@ namespace mivo {
 
 // Whole-file reads and atomic whole-file writes for the program's small files. Every failure is
 // an EInOutError whose message names the file.
+//
+// Only regular files are read or replaced: a FIFO would block the program for ever, a device
+// would feed it without end, and replacing either would destroy something that is not ours.
+// A symbolic link is followed when it leads to a regular file (a user may keep the files
+// elsewhere); a link that leads nowhere or to anything else is refused.
 class FileIo {
 public:
     // Tests put a device between the writer and the file (for instance one that fails after N
     // bytes); it writes through to file, which is already open.
     using WriteDevice = std::function<std::unique_ptr<QIODevice>(QIODevice &file)>;
 
+    // The largest file the program reads. Its own files are a few kilobytes: a settings file
+    // with every text at the 2047-character read limit is under 80 KB. A larger file is not
+    // one of ours (or was damaged), and reading it whole would cost time and memory for nothing.
+    static constexpr qint64 kMaxSize = 1024 * 1024;
+
     // The file's bytes; a missing file raises the not-found error.
     static QByteArray read(const QString &path);
     // The file's bytes, or nothing when it does not exist. A file that exists but cannot be
-    // read raises: a writer must not take it for empty and replace it.
+    // read (or is no regular file, or is larger than kMaxSize) raises: a writer must not take it
+    // for empty and replace it.
     static std::optional<QByteArray> readIfExists(const QString &path);
 
-    // When the new content must be on the disk: at once, or with a later write of the same file
-    // that is made with Now (a run of writes pays for one flush to the disk, not one each).
-    enum class Sync { Now, Later };
-
-    // Replaces the file's content through a temporary file in the same folder and a rename, so
-    // on any failure the old file stays as it was. A file that is read-only, or a folder, is
-    // refused; a link is followed and the file it names is replaced.
+    // Replaces the file's content in one step, so on any failure or interruption the old file
+    // stays as it was: the new content goes to an unnamed temporary file in the same folder
+    // where the file system has them (else to a named one, see removeStaleTemporaries), is
+    // flushed to the disk, and is renamed over the file. A read-only file, a folder or any other
+    // file that is not regular is refused; a link to a regular file is followed and the file it
+    // names is replaced, keeping its permissions.
     static void writeAtomically(const QString &path, const QByteArray &content,
-                                const WriteDevice &writeDevice = {}, Sync sync = Sync::Now);
+                                const WriteDevice &writeDevice = {});
     // Writes all of content to device, raising the write error for path on a short write.
     static void writeAll(QIODevice &device, const QByteArray &content, const QString &path);
+
+    // Removes the temporary files that writes in folder left behind when their process was
+    // killed (a write holds a lock on its temporary file, so a live write's file stays).
+    // Returns how many were removed; failures are ignored, the next call tries again.
+    static int removeStaleTemporaries(const QString &folder);
+    // Every temporary file of a write has a name that begins with this.
+    static QString temporaryPrefix() { return QStringLiteral(".mivo-tmp-"); }
 
     static QString notFoundText(const QString &path);
     static QString readErrorText(const QString &path, const QString &reason);

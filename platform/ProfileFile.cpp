@@ -3,38 +3,23 @@
 #include "platform/Convert.h"
 #include "platform/Cp932Codec.h"
 #include "platform/Exceptions.h"
+#include "platform/TextLines.h"
 
-#include <cstring>
 #include <optional>
 
 namespace mivo {
 
 namespace {
 
-// Structure is found on the bytes, not on decoded text: CR, LF, blank, tab, "=" and the quotes
-// are below 0x40, so none of them can be the trail byte of a two-byte character. "[" and "]"
-// can, so section names are decoded before the bracket is looked for.
+// Structure is found on the bytes, not on decoded text: blank, tab, "=" and the quotes (and the
+// line ends, see TextLines) are below 0x40, so none of them can be the trail byte of a two-byte
+// character. "[" and "]" can, so section names are decoded before the bracket is looked for.
 
-struct Line {
-    qsizetype begin = 0;
-    qsizetype end = 0;   // content end, without the line's CR LF or LF
-    qsizetype next = 0;  // where the following line begins
-    bool terminated = false;
-};
+using Line = TextLines::Line;
 
 bool nextLine(const QByteArray &content, qsizetype pos, Line &line)
 {
-    if (pos >= content.size())
-        return false;
-    const char *data = content.constData();
-    const void *lf = std::memchr(data + pos, '\n', size_t(content.size() - pos));
-    line.begin = pos;
-    line.terminated = lf != nullptr;
-    line.end = lf ? static_cast<const char *>(lf) - data : content.size();
-    line.next = lf ? line.end + 1 : content.size();
-    if (line.end > line.begin && data[line.end - 1] == '\r')
-        --line.end;
-    return true;
+    return TextLines::next(content, pos, TextLines::Ends::CrLfOrCr, line);
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -140,14 +125,6 @@ Location locate(const QByteArray &content, QStringView section, QStringView key)
     return found;
 }
 
-QByteArray encodedLine(QStringView text)
-{
-    QString clean = text.toString();
-    clean.replace(u'\r', u' ');
-    clean.replace(u'\n', u' ');
-    return Cp932Codec::encode(clean) + "\r\n";
-}
-
 } // namespace
 
 ProfileFile::ProfileFile(QString path, FileIo::WriteDevice writeDevice)
@@ -157,12 +134,7 @@ ProfileFile::ProfileFile(QString path, FileIo::WriteDevice writeDevice)
 
 QByteArray ProfileFile::load() const
 {
-    try {
-        return FileIo::readIfExists(m_path).value_or(QByteArray());
-    } catch (const EInOutError &) {
-        // Reading falls back to every key's default; only a write must refuse such a file.
-        return {};
-    }
+    return FileIo::readIfExists(m_path).value_or(QByteArray());
 }
 
 QString ProfileFile::stringIn(const QByteArray &content, QStringView section, QStringView key,
@@ -188,7 +160,7 @@ int ProfileFile::integerIn(const QByteArray &content, QStringView section, QStri
 QByteArray ProfileFile::withValue(const QByteArray &content, QStringView section, QStringView key,
                                   QStringView value)
 {
-    const QByteArray keyLine = encodedLine(QString(key.toString() + u'=' + value.toString()));
+    const QByteArray keyLine = TextLines::encodedLine(QString(key.toString() + u'=' + value.toString()));
     const Location found = locate(content, section, key);
     QByteArray out;
     if (found.keyLine) {
@@ -205,9 +177,9 @@ QByteArray ProfileFile::withValue(const QByteArray &content, QStringView section
         out.append(content.constData() + found.insertAt, content.size() - found.insertAt);
     } else {
         out = content;
-        if (!out.isEmpty() && !out.endsWith('\n'))
+        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
             out.append("\r\n");
-        out.append(encodedLine(QString(u'[' + section.toString() + u']')));
+        out.append(TextLines::encodedLine(QString(u'[' + section.toString() + u']')));
         out.append(keyLine);
     }
     return out;
@@ -223,15 +195,22 @@ int ProfileFile::readInteger(QStringView section, QStringView key, int defaultVa
     return integerIn(load(), section, key, defaultValue);
 }
 
-void ProfileFile::writeString(QStringView section, QStringView key, QStringView value, FileIo::Sync sync)
+void ProfileFile::writeString(QStringView section, QStringView key, QStringView value)
 {
-    const QByteArray old = FileIo::readIfExists(m_path).value_or(QByteArray());
-    FileIo::writeAtomically(m_path, withValue(old, section, key, value), m_writeDevice, sync);
+    writeStrings(section, {{key.toString(), value.toString()}});
 }
 
-void ProfileFile::writeInteger(QStringView section, QStringView key, int value, FileIo::Sync sync)
+void ProfileFile::writeInteger(QStringView section, QStringView key, int value)
 {
-    writeString(section, key, QString::number(value), sync);
+    writeString(section, key, QString::number(value));
+}
+
+void ProfileFile::writeStrings(QStringView section, const KeyValues &keyValues)
+{
+    QByteArray content = load();
+    for (const auto &[key, value] : keyValues)
+        content = withValue(content, section, key, value);
+    FileIo::writeAtomically(m_path, content, m_writeDevice);
 }
 
 } // namespace mivo

@@ -3,30 +3,11 @@
 #include "print/PrinterRegistration.h"
 #include "shipment/Shipment.h"
 #include "controls/NumTextModel.h"
-#include "platform/Convert.h"
 #include "platform/MessageBox.h"
-#include "platform/ProfileFile.h"
 
 #include <QDir>
 
 namespace mivo {
-
-namespace {
-
-// TODO(lead): replace by PrinterRegistration's shared four-key write at merge
-void writeFeedRegistration(const QString &path, const QString &section, const QString &printerName,
-                           const QString &printerIndex, const QString &top, const QString &left,
-                           const FileIo::WriteDevice &writeDevice)
-{
-    ProfileFile file(path, writeDevice);
-    // One flush to the disk for the run: the last key's write makes all four durable.
-    file.writeString(section, u"PrnName", printerName, FileIo::Sync::Later);
-    file.writeString(section, u"PrnNoIndex", printerIndex, FileIo::Sync::Later);
-    file.writeString(section, u"mivoPrn_Top", top, FileIo::Sync::Later);
-    file.writeString(section, u"mivoPrn_Left", left, FileIo::Sync::Now);
-}
-
-} // namespace
 
 PositionAdjustment::PositionAdjustment(TShipment &shipment, FileIo::WriteDevice writeDevice)
     : m_shipment(shipment), m_writeDevice(std::move(writeDevice))
@@ -76,8 +57,9 @@ PositionAdjustment::Result PositionAdjustment::BitBtn_MRGNClick(const QString &t
     if (MessageBox::question(questionText()) != MessageBox::Answer::Yes)
         return Result::StayOpen;
 
-    writeFeedRegistration(filePath(), section, trimAscii(m_shipment.ComboBox1.text), m_shipment.Label_PrinterIndex,
-                          top, left, m_writeDevice);
+    PrinterRegistration::writeEntry(filePath(), section,
+                                    {m_shipment.ComboBox1.text, m_shipment.Label_PrinterIndex, top, left},
+                                    m_writeDevice);
     m_shipment.Label_Prn_Top = top;
     m_shipment.Label_Prn_Left = left;
     return Result::Close;

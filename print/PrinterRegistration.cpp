@@ -95,11 +95,20 @@ void PrinterRegistration::BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog)
     const QString section = m_shipment.paperFeedText();
     SpeedButton_PRNSETClick();
 
-    ProfileFile file(filePath(), m_writeDevice);
-    file.writeString(section, u"PrnName", trimAscii(m_shipment.ComboBox1.text));
-    file.writeString(section, u"PrnNoIndex", m_shipment.Label_PrinterIndex);
-    file.writeString(section, u"mivoPrn_Top", m_shipment.Label_Prn_Top);
-    file.writeString(section, u"mivoPrn_Left", m_shipment.Label_Prn_Left);
+    writeEntry(filePath(), section,
+               {m_shipment.ComboBox1.text, m_shipment.Label_PrinterIndex, m_shipment.Label_Prn_Top,
+                m_shipment.Label_Prn_Left},
+               m_writeDevice);
+}
+
+void PrinterRegistration::writeEntry(const QString &path, const QString &section, const Entry &entry,
+                                     const FileIo::WriteDevice &writeDevice)
+{
+    ProfileFile(path, writeDevice)
+        .writeStrings(section, {{QStringLiteral("PrnName"), trimAscii(entry.printerName)},
+                                {QStringLiteral("PrnNoIndex"), entry.printerNumber},
+                                {QStringLiteral("mivoPrn_Top"), entry.top},
+                                {QStringLiteral("mivoPrn_Left"), entry.left}});
 }
 
 } // namespace mivo

@@ -22,19 +22,37 @@ public:
     // The start directory joined with the file name by "/".
     static QString path(const QString &startDir);
 
+    // What a feed's section holds, as text: the printer's name (a record for the file's reader,
+    // never read back), its number and the two offsets in printer dots.
+    struct Entry {
+        QString printerName;
+        QString printerNumber;
+        QString top;
+        QString left;
+    };
+    // Writes a feed's section of the registration file at path: "PrnName" (the name with blanks
+    // trimmed at both ends), "PrnNoIndex", "mivoPrn_Top" and "mivoPrn_Left", in this order, with
+    // one replacement of the file. A failing write raises EInOutError naming the file, which
+    // keeps its old content (none of the four keys is written). Shared by the registration
+    // button and the print position dialog.
+    static void writeEntry(const QString &path, const QString &section, const Entry &entry,
+                           const FileIo::WriteDevice &writeDevice = {});
+
     // Selects the printer numbered in Label_PrinterIndex and refreshes the printer, paper-size
     // and bin lines. Text that is no integer raises EConvertError before anything changes. A
     // number the printer list lacks selects printer 0 and leaves the lines as they were.
     void SpeedButton_PRNSETClick();
     // Loads the current feed's registration into Label_PrinterIndex, Label_Prn_Top and
-    // Label_Prn_Left ("0" for each one missing), then selects its printer.
+    // Label_Prn_Left ("0" for each one missing, or when the file is missing), then selects its
+    // printer. A file that exists but cannot be read (no regular file, too large) raises
+    // EInOutError naming it, and nothing changes.
     void SpeedButton_PrnIdGetClick();
     // The paper feed changed: its registration is loaded and its printer selected.
     void ComboBox_SELChange();
     // Registers a printer for the current feed through the setup dialog. Whether the user
     // confirms or cancels, the printer selected afterwards is registered with the feed's
-    // offsets as they were loaded. A failing write raises EInOutError naming the file, and the
-    // keys after the failing one are not written.
+    // offsets as they were loaded. A failing write raises EInOutError naming the file, which
+    // keeps its old content (writeEntry).
     void BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog);
 
 private:

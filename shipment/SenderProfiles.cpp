@@ -3,8 +3,7 @@
 #include "shipment/Shipment.h"
 #include "platform/Cp932Codec.h"
 #include "platform/Exceptions.h"
-
-#include <cstring>
+#include "platform/TextLines.h"
 
 namespace mivo {
 
@@ -32,17 +31,12 @@ QString SenderProfiles::path(const QString &startDir, int tab)
 QStringList SenderProfiles::parse(const QByteArray &content)
 {
     QStringList lines;
-    const char *data = content.constData();
-    qsizetype pos = 0;
-    while (lines.size() < kLines && pos < content.size()) {
-        const void *lf = std::memchr(data + pos, '\n', size_t(content.size() - pos));
-        const qsizetype end = lf ? static_cast<const char *>(lf) - data : content.size();
-        QByteArray line(data + pos, end - pos);
-        // CR is below 0x40 and so never the trail byte of a character: dropping it on the
-        // bytes cannot split one.
-        line.replace('\r', QByteArrayView());
-        lines << Cp932Codec::decode(line);
-        pos = lf ? end + 1 : content.size();
+    TextLines::Line line;
+    for (qsizetype pos = 0; lines.size() < kLines && TextLines::next(content, pos, TextLines::Ends::Lf, line);
+         pos = line.next) {
+        QByteArray bytes(content.constData() + line.begin, line.end - line.begin);
+        bytes.replace('\r', QByteArrayView());
+        lines << Cp932Codec::decode(bytes);
     }
     while (lines.size() < kLines)
         lines << QString();
@@ -52,12 +46,8 @@ QStringList SenderProfiles::parse(const QByteArray &content)
 QByteArray SenderProfiles::format(const QStringList &fields)
 {
     QByteArray out;
-    for (int i = 0; i < kLines; ++i) {
-        QString field = fields.value(i);
-        field.replace(u'\r', u' ');
-        field.replace(u'\n', u' ');
-        out += Cp932Codec::encode(field) + "\r\n";
-    }
+    for (int i = 0; i < kLines; ++i)
+        out += TextLines::encodedLine(fields.value(i));
     return out;
 }
 

@@ -20,10 +20,12 @@ public:
     static QString path(const QString &startDir, int tab);
 
     // Loads the profile of tab into the five sender fields, all at once after the whole file is
-    // read. A missing or unreadable file raises EInOutError naming it and changes no field.
+    // read. A missing or unreadable file, one that is no regular file or one larger than
+    // FileIo::kMaxSize raises EInOutError naming it and changes no field.
     static void load(const QString &startDir, int tab, TShipment &shipment);
     // Saves the five sender fields as the profile of tab, atomically: when the save fails it
-    // raises EInOutError naming the file and the previous profile is still there.
+    // raises EInOutError naming the file and the previous profile is still there. A name that
+    // holds anything but a regular file (a folder, a FIFO, a device) is refused.
     static void save(const QString &startDir, int tab, const TShipment &shipment,
                      const FileIo::WriteDevice &writeDevice = {});
 

@@ -1,11 +1,55 @@
 #include "shipment/SettingsFile.h"
 
 #include "shipment/Shipment.h"
+#include "shipment/ShipmentFields.h"
+#include "platform/Convert.h"
+#include "platform/FileIo.h"
 #include "platform/ProfileFile.h"
+
+#include <QFileInfo>
+
+#include <array>
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 namespace mivo {
 
 namespace {
+
+using S = TShipment;
+
+// The file's own orders (it is a file format): the start sequence reads the keys in this order,
+// the shutdown writes them in the other. The key names come from the field table.
+const std::array<ShipmentMember, 21> kReadOrder = {
+    &S::Label_PrinterIndex, &S::Label_Prn_Top, &S::Label_Prn_Left, &S::ComboBox_FontSize,
+    &S::Edit_My,            &S::Edit_MyZip,    &S::Edit_MyADD1,    &S::Edit_MyADD2,
+    &S::Edit_MyTEL,         &S::Edit_Zip,      &S::Edit_Add1,      &S::Edit_Add2,
+    &S::Edit_Custo1,        &S::Edit_tel,      &S::Edit_G1,        &S::Edit_G2,
+    &S::Edit_G3,            &S::Edit_de_date1, &S::Edit_de_date2,  &S::Edit_de_date3,
+    &S::ComboBox_SEL,
+};
+
+const std::array<ShipmentMember, 18> kWriteOrder = {
+    &S::ComboBox_FontSize, &S::Edit_Zip,       &S::Edit_Add1,     &S::Edit_Add2,     &S::Edit_Custo1,
+    &S::Edit_tel,          &S::Edit_G1,        &S::Edit_G2,       &S::Edit_G3,       &S::Edit_de_date1,
+    &S::Edit_de_date2,     &S::Edit_de_date3,  &S::Edit_My,       &S::Edit_MyZip,    &S::Edit_MyADD1,
+    &S::Edit_MyADD2,       &S::Edit_MyTEL,     &S::ComboBox_SEL,
+};
+
+const ShipmentField &fieldOf(const ShipmentMember &member)
+{
+    for (const ShipmentField &field : shipmentFields()) {
+        if (field.member == member && !field.settingsKey.isEmpty())
+            return field;
+    }
+    throw std::logic_error("a settings key without its field");
+}
+
+qsizetype choiceCount(int S::*member)
+{
+    return member == &S::ComboBox_SEL ? S::paperFeedNames().size() : S::fontSizeNames().size();
+}
 
 // A choice is stored as its position; a position the list does not have means no selection.
 int choiceFromFile(int stored, qsizetype count)
@@ -22,63 +66,50 @@ QString SettingsFile::path(const QString &startDir)
 
 void SettingsFile::read(const ProfileFile &file, TShipment &s)
 {
+    // The start is where the temporary files of a save that was killed are cleared away.
+    FileIo::removeStaleTemporaries(QFileInfo(file.path()).path());
     const QByteArray content = file.load();
     const QString sec = section();
-    const auto text = [&](QStringView key) { return ProfileFile::stringIn(content, sec, key, QString()); };
-    const auto integer = [&](QStringView key, int defaultValue) {
-        return ProfileFile::integerIn(content, sec, key, defaultValue);
-    };
-
-    s.Label_PrinterIndex = QString::number(integer(u"ZELBRAprnno", -1));
-    s.Label_Prn_Top = QString::number(integer(u"mivo_ZELBRAprn_Top", 0));
-    s.Label_Prn_Left = QString::number(integer(u"mivo_ZELBRAprn_Left", 0));
-    s.ComboBox_FontSize = choiceFromFile(integer(u"Addr_Font", 1), TShipment::fontSizeNames().size());
-    s.Edit_My = text(u"OP023My");
-    s.Edit_MyZip = text(u"OP023MyZip");
-    s.Edit_MyADD1 = text(u"OP023MyADD1");
-    s.Edit_MyADD2 = text(u"OP023MyADD2");
-    s.Edit_MyTEL = text(u"OP023MyTEL");
-    s.Edit_Zip = text(u"E_ZIP");
-    s.Edit_Add1 = text(u"E_AD1");
-    s.Edit_Add2 = text(u"E_AD2");
-    s.Edit_Custo1 = text(u"E_CUS");
-    s.Edit_tel = text(u"E_TEL");
-    s.Edit_G1 = text(u"E_G1");
-    s.Edit_G2 = text(u"E_G2");
-    s.Edit_G3 = text(u"E_G3");
-    s.Edit_de_date1 = text(u"E_de_date1");
-    s.Edit_de_date2 = text(u"E_de_date2");
-    s.Edit_de_date3 = text(u"E_de_date3");
-    s.ComboBox_SEL = choiceFromFile(integer(u"ComboBox_SEL", 0), TShipment::paperFeedNames().size());
+    // A fresh record holds every key's default.
+    const TShipment defaults;
+    for (const ShipmentMember &member : kReadOrder) {
+        const ShipmentField &field = fieldOf(member);
+        const QString key = field.settingsKey;
+        std::visit(
+            [&](auto m) {
+                using Member = decltype(m);
+                if constexpr (std::is_same_v<Member, int S::*>) {
+                    s.*m = choiceFromFile(ProfileFile::integerIn(content, sec, key, defaults.*m), choiceCount(m));
+                } else if constexpr (std::is_same_v<Member, HalfWidthText S::*>) {
+                    s.*m = ProfileFile::stringIn(content, sec, key, QString());
+                } else if constexpr (std::is_same_v<Member, QString S::*>) {
+                    // The hidden printer values are integers in the file and decimal text in the
+                    // record.
+                    s.*m = field.entry ? ProfileFile::stringIn(content, sec, key, QString())
+                                       : QString::number(ProfileFile::integerIn(content, sec, key,
+                                                                                 strToInt(defaults.*m)));
+                }
+            },
+            member);
+    }
 }
 
 void SettingsFile::write(const TShipment &s, ProfileFile &file)
 {
-    const QString sec = section();
-    // Each key reaches the file at once; only the last one waits for the disk, which covers
-    // the writes before it (eighteen waits would make the shutdown noticeably slow).
-    const auto later = FileIo::Sync::Later;
-    const auto text = [&](QStringView key, const QString &value) { file.writeString(sec, key, value, later); };
-
-    file.writeInteger(sec, u"Addr_Font", choiceFromFile(s.ComboBox_FontSize, TShipment::fontSizeNames().size()), later);
-    text(u"E_ZIP", s.Edit_Zip);
-    text(u"E_AD1", s.Edit_Add1);
-    text(u"E_AD2", s.Edit_Add2);
-    text(u"E_CUS", s.Edit_Custo1);
-    text(u"E_TEL", s.Edit_tel);
-    text(u"E_G1", s.Edit_G1);
-    text(u"E_G2", s.Edit_G2);
-    text(u"E_G3", s.Edit_G3);
-    text(u"E_de_date1", s.Edit_de_date1);
-    text(u"E_de_date2", s.Edit_de_date2);
-    text(u"E_de_date3", s.Edit_de_date3);
-    text(u"OP023My", s.Edit_My);
-    text(u"OP023MyZip", s.Edit_MyZip);
-    text(u"OP023MyADD1", s.Edit_MyADD1);
-    text(u"OP023MyADD2", s.Edit_MyADD2);
-    text(u"OP023MyTEL", s.Edit_MyTEL);
-    file.writeInteger(sec, u"ComboBox_SEL", choiceFromFile(s.ComboBox_SEL, TShipment::paperFeedNames().size()),
-                      FileIo::Sync::Now);
+    ProfileFile::KeyValues keyValues;
+    for (const ShipmentMember &member : kWriteOrder) {
+        const QString key = fieldOf(member).settingsKey;
+        std::visit(
+            [&](auto m) {
+                using Member = decltype(m);
+                if constexpr (std::is_same_v<Member, int S::*>)
+                    keyValues.append({key, QString::number(choiceFromFile(s.*m, choiceCount(m)))});
+                else if constexpr (std::is_same_v<Member, HalfWidthText S::*> || std::is_same_v<Member, QString S::*>)
+                    keyValues.append({key, QString(s.*m)});
+            },
+            member);
+    }
+    file.writeStrings(section(), keyValues);
 }
 
 } // namespace mivo

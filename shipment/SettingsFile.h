@@ -18,11 +18,16 @@ public:
     // Reads every key in the start sequence's order, each straight into its field, so the
     // postal code and phone pass through their half-width conversion as they arrive. A missing
     // file, section or key gives the key's default. The printer number and offsets go into
-    // Label_PrinterIndex, Label_Prn_Top and Label_Prn_Left as decimal text.
+    // Label_PrinterIndex, Label_Prn_Top and Label_Prn_Left as decimal text. A file that exists
+    // but cannot be read raises EInOutError naming it before any field changes. Being the first
+    // thing the start does with the folder, it also removes the temporary files of a save that
+    // was killed (FileIo::removeStaleTemporaries).
     static void read(const ProfileFile &file, TShipment &shipment);
 
-    // Writes the shutdown keys in their order, each at once; the first failing key raises
-    // EInOutError naming the file and the keys after it are not written.
+    // Writes the shutdown keys in their order to the content in memory and replaces the file
+    // once, so a kill leaves the old file or the new one, never a mix. A failure raises
+    // EInOutError naming the file; the write of the first key is then the one that failed, and
+    // none of the keys reached the file.
     static void write(const TShipment &shipment, ProfileFile &file);
 };
 

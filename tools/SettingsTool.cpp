@@ -2,12 +2,12 @@
 
 #include "shipment/SettingsFile.h"
 #include "shipment/Shipment.h"
+#include "platform/Exceptions.h"
 #include "platform/ProfileFile.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,11 +19,6 @@
 namespace mivo::tool {
 
 namespace {
-
-// A settings file holds some twenty keys, each read up to 2047 characters: under 100 KB even
-// when every value is at its longest, and a few hundred bytes in practice. A larger file is
-// not one, and is refused before it is read.
-constexpr qint64 kMaxSettingsFile = 1024 * 1024;
 
 QString reason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -64,50 +59,24 @@ int runSettings(const QList<QByteArray> &args)
 
     TShipment shipment;
     struct stat info {};
-    if (::lstat(name.constData(), &info) != 0) {
-        if (errno != ENOENT)
+    if (::lstat(name.constData(), &info) != 0 || ::stat(name.constData(), &info) != 0) {
+        if (errno != ENOENT)  // a link loop among others
             return fail(kFailed, QStringLiteral("cannot read %1: %2").arg(shown, reason()));
         warn(QStringLiteral("%1 does not exist; every key takes its default").arg(shown));
         return printShipment(shipment);
     }
-    if (::stat(name.constData(), &info) != 0) {
-        if (errno != ENOENT)  // a link loop among others
-            return fail(kFailed, QStringLiteral("cannot read %1: %2").arg(shown, reason()));
-        warn(QStringLiteral("%1 is a link to a file that does not exist; every key takes its default").arg(shown));
-        return printShipment(shipment);
-    }
-    // Checked before opening: opening a FIFO would wait for a writer, a device may never end.
-    if (!S_ISREG(info.st_mode))
-        return fail(kFailed, QStringLiteral("%1 is not a regular file; not read").arg(shown));
-    if (info.st_size > kMaxSettingsFile)
-        return fail(kFailed, QStringLiteral("%1 is larger than %2 bytes; not read").arg(shown).arg(kMaxSettingsFile));
 
-    // O_NONBLOCK: should the name have become a FIFO since the check, opening must not wait.
-    const Descriptor file(::open(name.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd() < 0)
-        return fail(kFailed, QStringLiteral("cannot read %1: %2").arg(shown, reason()));
-    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode))
-        return fail(kFailed, QStringLiteral("%1 is not a regular file; not read").arg(shown));
-    // The settings reader takes a read error for a missing file; read once here to tell them apart.
-    char buffer[16384];
-    qint64 total = 0;
-    for (;;) {
-        const ssize_t n = ::read(file.fd(), buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail(kFailed, QStringLiteral("cannot read %1: %2").arg(shown, reason()));
-        total += n;
-        if (total > kMaxSettingsFile)
-            return fail(kFailed, QStringLiteral("%1 is larger than %2 bytes; not read").arg(shown).arg(kMaxSettingsFile));
+    // A name that is not UTF-8 does not survive the way through text: the reader reaches it
+    // through a descriptor that only names the file (O_PATH opens nothing, a FIFO included).
+    QString path = shown;
+    const Descriptor named(QFile::encodeName(shown) == name ? -1 : ::open(name.constData(), O_PATH | O_CLOEXEC));
+    if (named.fd() >= 0)
+        path = QStringLiteral("/proc/self/fd/%1").arg(named.fd());
+    try {
+        SettingsFile::read(ProfileFile(path), shipment);
+    } catch (const EInOutError &e) {
+        return fail(kFailed, e.message());
     }
-
-    // The settings reader opens by name; the open descriptor's name reaches the same file even
-    // when the given name is not UTF-8 or is swapped meanwhile.
-    const QString opened = QStringLiteral("/proc/self/fd/%1").arg(file.fd());
-    SettingsFile::read(ProfileFile(QFileInfo::exists(opened) ? opened : shown), shipment);
     return printShipment(shipment);
 }
 

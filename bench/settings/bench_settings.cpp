@@ -8,8 +8,8 @@
 
 using namespace mivo;
 
-// The settings file is written once at shutdown (eighteen keys, each its own atomic rewrite of
-// the file) and read once at start. The folder is QTemporaryDir's, so TMPDIR chooses the disk.
+// The settings file is written once at shutdown (eighteen keys applied in memory, then one
+// atomic replacement of the file, flushed to the disk) and read once at start. The folder is QTemporaryDir's, so TMPDIR chooses the disk.
 
 namespace {
 

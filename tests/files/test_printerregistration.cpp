@@ -87,6 +87,7 @@ private slots:
     void registerPrinter_data();
     void registerPrinter();
     void failedRegistrationKeepsFile();
+    void writeEntryReplacesTheFileOnce();
 };
 
 void TestPrinterRegistration::selectPrinter_data()
@@ -261,6 +262,39 @@ void TestPrinterRegistration::failedRegistrationKeepsFile()
         QVERIFY2(e.message().contains(path), qPrintable(e.message()));
     }
     QCOMPARE(readBytes(path), readBytes(kFixture));
+}
+
+// The position dialog's store: the four keys of one feed, one replacement of the file, the
+// other feed's section keeps its bytes.
+void TestPrinterRegistration::writeEntryReplacesTheFileOnce()
+{
+    QTemporaryDir dir;
+    const QString path = PrinterRegistration::path(dir.path());
+    QVERIFY(QFile::copy(kFixture, path));
+    const QByteArray before = readBytes(path);
+    int writes = 0;
+    qint64 budget = std::numeric_limits<qint64>::max();
+    const auto counting = [&](QIODevice &target) -> std::unique_ptr<QIODevice> {
+        ++writes;
+        return std::make_unique<FailingDevice>(target, budget);
+    };
+    PrinterRegistration::writeEntry(path, QStringLiteral("連続(４インチ)"),
+                                    {QStringLiteral("  Beta "), QStringLiteral("1"), QStringLiteral("30"),
+                                     QStringLiteral("-12")},
+                                    counting);
+    QCOMPARE(writes, 1);
+    const QByteArray hand = before.left(before.indexOf(Cp932Codec::encode(u"[連続")));
+    QCOMPARE(readBytes(path),
+             hand + Cp932Codec::encode(QStringLiteral("[連続(４インチ)]\r\nPrnName=Beta\r\nPrnNoIndex=1\r\n"
+                                                      "mivoPrn_Top=30\r\nmivoPrn_Left=-12\r\n")));
+
+    // Failing half way through the one write: the file keeps every byte.
+    const QByteArray stored = readBytes(path);
+    budget = 40;
+    QVERIFY_THROWS_EXCEPTION(EInOutError, PrinterRegistration::writeEntry(path, QStringLiteral("手差し"),
+                                                                         {"X", "2", "0", "0"}, counting));
+    QCOMPARE(writes, 2);
+    QCOMPARE(readBytes(path), stored);
 }
 
 std::unique_ptr<QObject> makeTestPrinterRegistration() { return std::make_unique<TestPrinterRegistration>(); }

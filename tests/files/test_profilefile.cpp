@@ -38,7 +38,67 @@ private slots:
     void junkSurvivesWrite_data();
     void junkSurvivesWrite();
     void writeKeepsLinkAndPermissions();
+    void writeChangesOnlyItsKey_data();
+    void writeChangesOnlyItsKey();
+    void randomFilesKeepOtherKeys();
 };
+
+namespace {
+
+// A write of key k in section S: every other key of S and T keeps its value, k reads the new
+// value, and a second identical write changes no byte. Returns what went wrong, or nothing.
+QString checkWrite(const QByteArray &before)
+{
+    const QStringList sections = {QStringLiteral("S"), QStringLiteral("T")};
+    const QStringList keys = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("foo"), QStringLiteral("k")};
+    const QString none = QStringLiteral("<none>");
+    const QByteArray once = ProfileFile::withValue(before, u"S", u"k", u"v");
+    for (const QString &section : sections) {
+        for (const QString &key : keys) {
+            const QString expected = section == u"S" && key == u"k" ? QStringLiteral("v")
+                                                                     : ProfileFile::stringIn(before, section, key, none);
+            if (ProfileFile::stringIn(once, section, key, none) != expected)
+                return QStringLiteral("[%1] %2 changed").arg(section, key);
+        }
+    }
+    if (ProfileFile::withValue(once, u"S", u"k", u"v") != once)
+        return QStringLiteral("a second write changed the file");
+    return {};
+}
+
+} // namespace
+
+void TestProfileFile::writeChangesOnlyItsKey_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("a value before a trailing CR alone") << QByteArray("[S]\r\nfoo=bar\r");
+    QTest::newRow("a header without its bracket and a CR alone") << QByteArray("[S\r");
+    QTest::newRow("lines ended by CRs alone") << QByteArray("[S]\ra=1\rb=2\r[T]\rk=t\r");
+    QTest::newRow("a CR alone before CR LF") << QByteArray("[S]\r\na=1\r\r\nfoo=x");
+    QTest::newRow("the key in a repeated section") << QByteArray("[S]\na=1\n[T]\nk=t\n[S]\nk=old\r");
+    QTest::newRow("a file ending in a bare header") << QByteArray("[T]\r\nb=2\r\n[S]");
+}
+
+void TestProfileFile::writeChangesOnlyItsKey()
+{
+    QFETCH(QByteArray, before);
+    const QString failure = checkWrite(before);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// Small files of the characters that give the format its structure, in every mix.
+void TestProfileFile::randomFilesKeepOtherKeys()
+{
+    static constexpr char kAlphabet[] = "[]=\r\n \tSTabfook=v1;";
+    QRandomGenerator rng(4);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray before(rng.bounded(40), Qt::Uninitialized);
+        for (char &c : before)
+            c = kAlphabet[rng.bounded(int(sizeof kAlphabet - 1))];
+        const QString failure = checkWrite(before);
+        QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("%1 in %2").arg(failure, QString::fromLatin1(before.toPercentEncoding()))));
+    }
+}
 
 void TestProfileFile::readString_data()
 {
@@ -63,6 +123,9 @@ void TestProfileFile::readString_data()
     QTest::newRow("empty value is no default") << QByteArray("[Sec]\r\nk=\r\n") << S << "k" << "";
     QTest::newRow("LF line ends") << QByteArray("[Sec]\nj=1\nk=v\n") << S << "k" << "v";
     QTest::newRow("last line without line end") << QByteArray("[Sec]\r\nk=v") << S << "k" << "v";
+    QTest::newRow("a CR alone ends a line") << QByteArray("[Sec]\rj=1\rk=v\r") << S << "k" << "v";
+    QTest::newRow("CR LF, LF and a CR alone in one file")
+        << QByteArray("[Other]\r\nk=x\n[Sec]\rj=1\r\nk=v\rz=2") << S << "k" << "v";
     QTest::newRow("first of two equal keys wins") << QByteArray("[Sec]\r\nk=1\r\nK=2\r\n") << S << "k" << "1";
     QTest::newRow("key in a repeated section")
         << QByteArray("[Sec]\r\na=1\r\n[Other]\r\nk=x\r\n[sec]\r\nk=2\r\n") << S << "k" << "2";
@@ -146,6 +209,14 @@ void TestProfileFile::write_data()
         << QByteArray("[S]\r\n") << "k" << "a\r\n[X]\nb" << QByteArray("[S]\r\nk=a  [X] b\r\n");
     QTest::newRow("Japanese value in code page 932, unencodable as ?")
         << QByteArray("[S]\r\n") << "k" << QStringLiteral("東京é") << QByteArray("[S]\r\nk=\x93\x8C\x8B\x9E?\r\n");
+    QTest::newRow("after a last line ended by a CR alone")
+        << QByteArray("[S]\r\nfoo=bar\r") << "k" << "v" << QByteArray("[S]\r\nfoo=bar\rk=v\r\n");
+    QTest::newRow("a key line ended by a CR alone is replaced whole")
+        << QByteArray("[S]\rk=old\rb=2\r") << "k" << "v" << QByteArray("[S]\rk=v\r\nb=2\r");
+    QTest::newRow("a header without its bracket, ended by a CR alone")
+        << QByteArray("[S\r") << "k" << "v" << QByteArray("[S\rk=v\r\n");
+    QTest::newRow("missing section after a file ending in a CR alone")
+        << QByteArray("[T]\ry=2\r") << "k" << "v" << QByteArray("[T]\ry=2\r[S]\r\nk=v\r\n");
     QTest::newRow("undecodable and NUL bytes elsewhere are kept")
         << QByteArrayLiteral("\xFF\x80\0\r\n[S]\r\nk=\x82\r\n") << "z" << "1"
         << QByteArrayLiteral("\xFF\x80\0\r\n[S]\r\nk=\x82\r\nz=1\r\n");
@@ -236,7 +307,8 @@ void TestProfileFile::failedWriteKeepsFile()
     if (fileCanExist)
         QCOMPARE(readBytes(path), old);
     // No temporary file is left behind.
-    QCOMPARE(folder.entryList(QDir::Files), fileCanExist ? QStringList{QStringLiteral("p.ini")} : QStringList{});
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
+             fileCanExist ? QStringList{QStringLiteral("p.ini")} : QStringList{});
 }
 
 void TestProfileFile::junkSurvivesWrite_data()
@@ -250,7 +322,7 @@ void TestProfileFile::junkSurvivesWrite_data()
     QTest::newRow("NUL bytes") << QByteArray(4096, '\0');
     QTest::newRow("undecodable bytes") << QByteArray("\x80\xA0\xFD\xFE\xFF\x85\x40\x82", 8).repeated(100);
     QTest::newRow("no line ends at all") << QByteArray("[a]b=c;").repeated(10000);
-    QTest::newRow("a 100 MB line") << QByteArray(100 * 1024 * 1024, '[');
+    QTest::newRow("one line nearly as large as a file may be") << QByteArray(FileIo::kMaxSize - 64, '[');
 }
 
 void TestProfileFile::junkSurvivesWrite()

@@ -90,14 +90,16 @@ void TestSenderProfiles::load()
 
 void TestSenderProfiles::loadHugeLine()
 {
+    // Lines have no length limit of their own, only the file has (FileIo::kMaxSize).
     QTemporaryDir dir;
-    QByteArray content(100 * 1024 * 1024, 'x');
+    const qsizetype length = FileIo::kMaxSize - 10;
+    QByteArray content(length, 'x');
     content += "\r\nsecond\r\n";
     writeBytes(SenderProfiles::path(dir.path(), 0), content);
     content.clear();
     TShipment s;
     SenderProfiles::load(dir.path(), 0, s);
-    QCOMPARE(s.Edit_MyZip.size(), qsizetype(100 * 1024 * 1024));
+    QCOMPARE(s.Edit_MyZip.size(), length);
     QCOMPARE(s.Edit_MyADD1, QStringLiteral("second"));
 }
 

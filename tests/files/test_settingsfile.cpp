@@ -92,6 +92,7 @@ private slots:
     void roundTrip();
     void failedWriteStopsAtTheFailingKey_data();
     void failedWriteStopsAtTheFailingKey();
+    void saveIsOneReplacement();
     void toolPrintsTheShipment();
 };
 
@@ -266,10 +267,30 @@ void TestSettingsFile::failedWriteStopsAtTheFailingKey()
     while (written < nowTexts.size() && nowTexts[written] == freshTexts[written])
         ++written;
     QCOMPARE(nowTexts.mid(written), oldTexts.mid(written));
-    if (budget == 0)
-        QCOMPARE(readBytes(path), oldBytes);
+    // The save is one replacement of the file: the first key's write is the one that fails.
+    QCOMPARE(written, 0);
+    QCOMPARE(readBytes(path), oldBytes);
     QCOMPARE(now.Label_PrinterIndex, QStringLiteral("2"));
     QVERIFY(Cp932Codec::decode(readBytes(path)).contains(QStringLiteral("UnknownKey=keep me\r\n")));
+}
+
+// Eighteen keys, one replacement of the file: a kill cannot leave half a shipment.
+void TestSettingsFile::saveIsOneReplacement()
+{
+    QTemporaryDir dir;
+    const QString path = SettingsFile::path(dir.path());
+    QVERIFY(QFile::copy(kFixture, path));
+    int writes = 0;
+    qint64 budget = std::numeric_limits<qint64>::max();
+    ProfileFile file(path, [&](QIODevice &target) -> std::unique_ptr<QIODevice> {
+        ++writes;
+        return std::make_unique<FailingDevice>(target, budget);
+    });
+    SettingsFile::write(sample(), file);
+    QCOMPARE(writes, 1);
+    TShipment back;
+    SettingsFile::read(ProfileFile(path), back);
+    QCOMPARE(writtenTexts(back), writtenTexts(sample()));
 }
 
 void TestSettingsFile::toolPrintsTheShipment()
