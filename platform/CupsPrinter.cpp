@@ -252,6 +252,12 @@ void CupsPrinter::beginDoc(const QString &title)
     m_title = title;
 }
 
+void CupsPrinter::newPage()
+{
+    // The pages of a job go to the queue as one document at endDoc.
+    m_page.newPage();
+}
+
 PrinterCanvas &CupsPrinter::canvas()
 {
     return m_page.canvas();

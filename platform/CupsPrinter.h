@@ -36,6 +36,7 @@ public:
     int yScale() const override;
 
     void beginDoc(const QString &title) override;
+    void newPage() override;
     PrinterCanvas &canvas() override;
     void endDoc() override;
     void abortDoc() override;

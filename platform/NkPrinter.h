@@ -33,9 +33,12 @@ public:
     virtual int xScale() const = 0;
     virtual int yScale() const = 0;
 
-    // One job, one page: beginDoc opens the page that canvas() draws on; endDoc hands it to
-    // the print queue; abortDoc throws it away.
+    // One job: beginDoc opens its first page, which canvas() draws on; newPage closes the
+    // page and opens the next one of the same job; endDoc hands every page to the print queue
+    // as one job; abortDoc throws the whole job away, so a failure on a late page prints none
+    // of the earlier ones.
     virtual void beginDoc(const QString &title) = 0;
+    virtual void newPage() = 0;
     virtual PrinterCanvas &canvas() = 0;
     virtual void endDoc() = 0;
     virtual void abortDoc() = 0;

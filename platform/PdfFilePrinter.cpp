@@ -49,12 +49,17 @@ void PdfFilePrinter::checkTarget() const
 {
     if (m_file.isEmpty())
         throw ENkPrinter(PrinterErrors::noPdfFileName());
+    if (!isReplaceableTarget(m_file))
+        throw ENkPrinter(PrinterErrors::pdfNotARegularFile(m_file));
+}
+
+bool PdfFilePrinter::isReplaceableTarget(const QString &path)
+{
     // The name itself, not what it leads to (lstat): the new file replaces the name by a
     // rename, so a device or a FIFO given as target would be replaced, and a link followed
     // would overwrite whatever it points to.
     struct stat status {};
-    if (::lstat(QFile::encodeName(m_file).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        throw ENkPrinter(PrinterErrors::pdfNotARegularFile(m_file));
+    return ::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode);
 }
 
 void PdfFilePrinter::beginDoc(const QString &title)
@@ -62,6 +67,11 @@ void PdfFilePrinter::beginDoc(const QString &title)
     checkTarget();
     m_page.begin(title, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point),
                  kDpi, kDpi);
+}
+
+void PdfFilePrinter::newPage()
+{
+    m_page.newPage();
 }
 
 PrinterCanvas &PdfFilePrinter::canvas()

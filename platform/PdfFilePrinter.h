@@ -5,8 +5,9 @@
 
 namespace mivo {
 
-// A printer that writes the page into a PDF file through Qt's PDF output: one printer, A4 at
-// 600 dots per inch, the whole sheet printable. The file appears only when the job ends, and
+// A printer that writes the job into a PDF file through Qt's PDF output, one PDF page for each
+// page of the job: one printer, A4 at 600 dots per inch, the whole sheet printable. The file
+// appears only when the job ends, and
 // replaces an older one at once; an aborted job or a failed write leaves the old file as it
 // was. Only a regular file is replaced: a link, a folder, a FIFO or a device as the target is
 // refused.
@@ -32,9 +33,15 @@ public:
     int yScale() const override { return 100; }
 
     void beginDoc(const QString &title) override;
+    void newPage() override;
     PrinterCanvas &canvas() override;
     void endDoc() override;
     void abortDoc() override;
+
+    // Whether path may be replaced by a rename: it names a regular file, or nothing. The name
+    // itself is looked at, not what a link leads to. Other writers of a whole file by name use
+    // the same test.
+    static bool isReplaceableTarget(const QString &path);
 
 private:
     void checkTarget() const;

@@ -39,7 +39,21 @@ void PdfPage::begin(const QString &title, const QPageLayout &layout, int xDpi, i
     m_buffer = std::move(buffer);
     m_writer = std::move(writer);
     m_painter = std::move(painter);
-    m_canvas = std::make_unique<PainterCanvas>(*m_painter, double(xDpi) / yDpi);
+    m_yFactor = double(xDpi) / yDpi;
+    m_canvas = std::make_unique<PainterCanvas>(*m_painter, m_yFactor);
+}
+
+void PdfPage::newPage()
+{
+    if (!isOpen())
+        throw ENkPrinter(PrinterErrors::docNotStarted());
+    if (!m_writer->newPage())
+        throw ENkPrinter(PrinterErrors::pageNotCreated());
+    // The painter keeps its state across pages; the text background is the one thing a canvas
+    // sets that a new canvas does not set back.
+    m_painter->setBackgroundMode(Qt::TransparentMode);
+    m_painter->setBackground(Qt::white);
+    m_canvas = std::make_unique<PainterCanvas>(*m_painter, m_yFactor);
 }
 
 PainterCanvas &PdfPage::canvas()

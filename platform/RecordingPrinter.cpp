@@ -79,7 +79,17 @@ void RecordingPrinter::beginDoc(const QString &title)
         throw ENkPrinter(PrinterErrors::cannotBeginDoc());
     m_docOpen = true;
     m_canvasCalls = 0;
+    m_pages = 1;
     m_log << QStringLiteral("begin %1").arg(title);
+}
+
+void RecordingPrinter::newPage()
+{
+    if (!m_docOpen)
+        throw ENkPrinter(PrinterErrors::docNotStarted());
+    if (++m_pages == m_failAtPage)
+        throw ENkPrinter(PrinterErrors::pageNotCreated());
+    m_log << QStringLiteral("page");
 }
 
 PrinterCanvas &RecordingPrinter::canvas()

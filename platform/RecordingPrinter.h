@@ -27,9 +27,11 @@ public:
 
     explicit RecordingPrinter(std::vector<Device> devices = {}, int defaultIndex = 0);
 
-    // Failure injection: the n-th canvas call (from 1) raises ENkPrinter; beginDoc and
-    // endDoc raise ENkPrinter when told to.
+    // Failure injection: the n-th canvas call of a job (from 1, counted across its pages)
+    // raises ENkPrinter, and so does the newPage that would open page n (from 2); beginDoc and
+    // endDoc raise ENkPrinter when told to. A page break is recorded as the line "page".
     void failAtCanvasCall(int n) { m_failAtCanvasCall = n; }
+    void failAtPage(int n) { m_failAtPage = n; }
     void failBeginDoc(bool fail) { m_failBeginDoc = fail; }
     void failEndDoc(bool fail) { m_failEndDoc = fail; }
 
@@ -50,6 +52,7 @@ public:
     int xScale() const override;
     int yScale() const override;
     void beginDoc(const QString &title) override;
+    void newPage() override;
     PrinterCanvas &canvas() override;
     void endDoc() override;
     void abortDoc() override;
@@ -70,6 +73,8 @@ private:
     bool m_docOpen = false;
     int m_canvasCalls = 0;
     int m_failAtCanvasCall = 0;
+    int m_pages = 0;
+    int m_failAtPage = 0;
     bool m_failBeginDoc = false;
     bool m_failEndDoc = false;
     QStringList m_log;

@@ -8,6 +8,7 @@ namespace mivo::tool {
 
 // Each command reads standard input and the arguments after its name, and returns the exit code.
 int runLayout(const QStringList &args);
+int runPreview(const QStringList &args);
 int runPrint(const QStringList &args);
 // Its argument is a file name, kept as the bytes it was given.
 int runSettings(const QList<QByteArray> &args);

@@ -32,6 +32,22 @@ Commands:
       print job's number) or "file" (its absolute path), and the resolution
       printed at, "Label_dpix" and "Label_dpiy".
 
+  preview [--png FILE] [--dpi N] < shipment.json
+      Draws the slip as a print would draw it, at N dots per inch (default
+      300, from 50 to 1200), on a white page of the slip form (8.5 x 4 inches),
+      and writes it as PNG: into FILE, with a JSON object giving its "file",
+      "dpi", "width" and "height" in pixels; without --png, the PNG itself on
+      standard output (refused when that is a terminal). The shipment's
+      Label_dpix and Label_dpiy are replaced by N, as a printer's would be.
+
+  batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N]
+        [--columns MAP.json] [--check] ORDERS.csv
+      Prints a shop's order list (CSV, UTF-8 or code page 932) as one job with
+      one page per row, in the file's order. Every row is checked first: any
+      bad row stops the batch before anything is printed, with every bad row
+      listed. --check only checks. Progress goes to standard error when it is
+      a terminal.
+
   settings FILE
       Reads the settings file FILE (code page 932) as the program does at
       start-up and writes the shipment it gives. A missing file is reported on
@@ -56,7 +72,8 @@ Shipment keys (an example: tests/data/sample_shipment.json in the sources):
   date     DateTimePicker_1: "yyyy-MM-dd"
 
 Exit status:
-  0  done (for print: the page was handed to the queue or written to the file)
+  0  done (for print and batch: the pages were handed to the queue or written
+     to the file)
   1  the work failed: printer, print service or file
   2  unusable input: arguments, JSON, a key of the wrong type, values that are
      no numbers

@@ -40,6 +40,7 @@ int asText(const Arguments &args)
 const Command kCommands[] = {
     {"layout", false, asText<mivo::tool::runLayout>, "layout < shipment.json"},
     {"print", true, asText<mivo::tool::runPrint>, "print [--printer NAME | --pdf FILE] < shipment.json"},
+    {"preview", true, asText<mivo::tool::runPreview>, "preview [--png FILE] [--dpi N] < shipment.json"},
     {"settings", false, mivo::tool::runSettings, "settings FILE"},
     {"transfer", true, asText<mivo::tool::runTransfer>, "transfer < pasted.txt"},
 };

@@ -8,6 +8,8 @@
 #include "platform/Exceptions.h"
 #include "platform/PainterCanvas.h"
 #include "platform/PdfPage.h"
+#include "print/BatchPrint.h"
+#include "shipment/Shipment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -309,6 +311,36 @@ private Q_SLOTS:
         QCOMPARE(origin, postScriptPrinter ? QPointF(18, 18) : QPointF(0, 0));
         checkPositions(pdfFile, shipment, result[QStringLiteral("Label_dpix")].toString(),
                        result[QStringLiteral("Label_dpiy")].toString(), origin);
+    }
+
+    // Many slips as one job on the queue: one job under the program's title, its pages in the
+    // rows' order.
+    void printsABatchAsOneJob()
+    {
+        std::vector<mivo::TShipment> rows(3);
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i].Edit_tel = QStringLiteral("03-0000-000%1").arg(i + 1);
+        mivo::CupsPrinter printer;
+        printer.setPrinterIndex(int(printer.printerNames().indexOf(m_queue)));
+        const QList<int> jobsBefore = jobsOf(m_queue);
+        QCOMPARE(mivo::BatchPrint::run(rows, printer), 3);
+        const int job = printer.lastJobId();
+        QCOMPARE(jobsOf(m_queue).size(), jobsBefore.size() + 1);
+        QCOMPARE(jobTitle(m_queue, job), QStringLiteral("mivo_ZELBRA  "));
+
+        const Run wait = run(kPrintService, {QStringLiteral("wait-jobs"), m_queue, QStringLiteral("60")}, {}, 70000);
+        QVERIFY2(wait.exitCode == 0, wait.err.constData());
+        const Run pdf = run(kPrintService, {QStringLiteral("pdf-of"), m_out.path(), QString::number(job)});
+        QVERIFY2(pdf.exitCode == 0, pdf.err.constData());
+        const QString pdfFile = QString::fromUtf8(pdf.out).trimmed();
+        QVERIFY(run(QStringLiteral("pdfinfo"), {pdfFile}).out.contains("\nPages:           3\n"));
+        for (int page = 1; page <= 3; ++page) {
+            const Run text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page),
+                                                               QStringLiteral("-l"), QString::number(page), pdfFile,
+                                                               QStringLiteral("-")});
+            for (int other = 1; other <= 3; ++other)
+                QCOMPARE(text.out.contains(QStringLiteral("03-0000-000%1").arg(other).toUtf8()), other == page);
+        }
     }
 
     // The same slip as a PDF file of Qt's own output: 600 dpi, the whole sheet printable.

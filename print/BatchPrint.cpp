@@ -1,0 +1,51 @@
+#include "print/BatchPrint.h"
+
+#include "shipment/Shipment.h"
+#include "platform/Exceptions.h"
+#include "platform/NkPrinter.h"
+#include "print/Nk_d97Y_DotUnit.h"
+#include "print/PrintCommand.h"
+
+namespace mivo {
+
+int BatchPrint::run(std::vector<TShipment> &shipments, TNkPrinter &printer, const Progress &progress)
+{
+    if (shipments.empty())
+        return 0;
+
+    // One printer, one resolution: computed once, before any label changes.
+    const QString dpix = QString::number(PrintCommand::effectiveResolution(printer.xDpi(), printer.xScale()));
+    const QString dpiy = QString::number(PrintCommand::effectiveResolution(printer.yDpi(), printer.yScale()));
+    for (TShipment &shipment : shipments) {
+        shipment.Label_dpix = dpix;
+        shipment.Label_dpiy = dpiy;
+    }
+    // The drawing checks each page's geometry again, but only once its job is open; a bad row
+    // found here costs no job that would have to be aborted.
+    for (size_t i = 0; i < shipments.size(); ++i) {
+        try {
+            TNk_d97_Dot::devicePositions(shipments[i], TNk_d97_Dot::placements(shipments[i]));
+        } catch (const EConvertError &e) {
+            throw EConvertError(QStringLiteral("%1 枚目: %2").arg(i + 1).arg(e.message()));
+        }
+    }
+
+    const int pages = int(shipments.size());
+    printer.beginDoc(PrintCommand::jobTitle());
+    try {
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1)
+                printer.newPage();
+            if (progress)
+                progress(page, pages);
+            TNk_d97_Dot::SLIP97_Prn(shipments[size_t(page - 1)], printer);
+        }
+    } catch (...) {
+        printer.abortDoc();
+        throw;
+    }
+    printer.endDoc();
+    return pages;
+}
+
+} // namespace mivo

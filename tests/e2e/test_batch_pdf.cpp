@@ -1,0 +1,122 @@
+// Many slips in one PDF: the batch print through the PDF file printer, each page read back with
+// pdftotext and its words checked against the single-slip layout of its own row. No print
+// service is needed.
+
+#include "shipment/Shipment.h"
+#include "platform/FontSubstitutes.h"
+#include "platform/PdfFilePrinter.h"
+#include "print/BatchPrint.h"
+#include "print/Nk_d97Y_DotUnit.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mivo;
+
+namespace {
+
+struct Word {
+    QString text;
+    double xMin, yMin;
+};
+
+// The words of each page, in page order.
+QList<QList<Word>> pagesOf(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000))
+        return {};
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression page(QStringLiteral(R"re(<page [^>]*>(.*?)</page>)re"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="[-\d.]+" yMax="[-\d.]+">([^<]*)</word>)re"));
+    QList<QList<Word>> pages;
+    for (const auto &p : page.globalMatch(out)) {
+        QList<Word> words;
+        for (const auto &w : word.globalMatch(p.captured(1)))
+            words.append({w.captured(3), w.captured(1).toDouble(), w.captured(2).toDouble()});
+        pages.append(words);
+    }
+    return pages;
+}
+
+TShipment row(int n)
+{
+    TShipment s;
+    s.Edit_Zip = QStringLiteral("10%1-000%1").arg(n);
+    s.Edit_Add1 = QStringLiteral("東京都千代田区%1番地").arg(n);
+    s.Edit_Add2 = QStringLiteral("ビル%1階").arg(n);
+    s.Edit_Custo1 = QStringLiteral("顧客%1 様").arg(n);
+    s.Edit_tel = QStringLiteral("03-0000-000%1").arg(n);
+    s.Edit_G1 = QStringLiteral("品物%1").arg(n);
+    s.Edit_MyZip = QStringLiteral("530-0001");
+    s.Edit_MyADD1 = QStringLiteral("大阪府大阪市北区梅田2-2");
+    s.Edit_My = QStringLiteral("佐藤 花子");
+    s.CheckBox_Date_1 = true;
+    s.DateTimePicker_1 = QDate(2026, 12, 10 + n);
+    s.CheckBox_t1 = n == 2;
+    // Each row at other offsets, so that a page drawn at another row's place shows.
+    s.Label_Prn_Top = QString::number(30 * n);
+    s.Label_Prn_Left = QString::number(-12 * n);
+    return s;
+}
+
+} // namespace
+
+class TestBatchPdf : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { installFontSubstitutes(); }
+
+    void eachPageHoldsItsRowAtTheSingleSlipPositions()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("batch.pdf"));
+        std::vector<TShipment> rows{row(1), row(2), row(3)};
+        PdfFilePrinter printer(file);
+        QCOMPARE(BatchPrint::run(rows, printer), 3);
+
+        const QList<QList<Word>> pages = pagesOf(file);
+        QCOMPARE(pages.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            // The single slip's layout of the row, at the resolution the batch fixed into it.
+            const TShipment &shipment = rows[size_t(i)];
+            QCOMPARE(shipment.Label_dpix, QString::number(PdfFilePrinter::kDpi));
+            const std::vector<TSlipPlacement> list = TNk_d97_Dot::placements(shipment);
+            const std::vector<DevicePoint> dots = TNk_d97_Dot::devicePositions(shipment, list);
+            int found = 0;
+            for (size_t k = 0; k < list.size(); ++k) {
+                if (list[k].Text.isEmpty())
+                    continue;
+                const double x = dots[k].X * 72.0 / PdfFilePrinter::kDpi;
+                const double y = dots[k].Y * 72.0 / PdfFilePrinter::kDpi;
+                const auto at = std::find_if(pages[i].begin(), pages[i].end(), [&](const Word &w) {
+                    return std::abs(w.xMin - x) <= 0.5 && std::abs(w.yMin - y) <= 2.0 && list[k].Text.startsWith(w.text);
+                });
+                QVERIFY2(at != pages[i].end(), qPrintable(QStringLiteral("page %1: entry %2 \"%3\" not at %4, %5 pt")
+                                                              .arg(i + 1)
+                                                              .arg(list[k].No)
+                                                              .arg(list[k].Text)
+                                                              .arg(x, 0, 'f', 2)
+                                                              .arg(y, 0, 'f', 2)));
+                ++found;
+            }
+            QCOMPARE(found, i == 1 ? 15 : 14);  // the time-slot mark on row 2 only
+            // Nothing of another row on the page.
+            for (const Word &w : pages[i]) {
+                for (int other = 1; other <= 3; ++other) {
+                    if (other != i + 1)
+                        QVERIFY2(w.text != QStringLiteral("顧客%1").arg(other), qPrintable(w.text));
+                }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestBatchPdf)
+#include "test_batch_pdf.moc"
