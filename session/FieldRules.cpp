@@ -64,7 +64,7 @@ const QList<QLatin1StringView> &FieldRules::focusOrder()
     return order;
 }
 
-QString FieldRules::neighbour(QStringView from, int step, const std::function<bool(QStringView)> &canTakeFocus)
+QString FieldRules::neighbour(QStringView from, int step, const std::function<bool(const QString &)> &canTakeFocus)
 {
     const QList<QLatin1StringView> &order = focusOrder();
     const qsizetype n = order.size();

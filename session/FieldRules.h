@@ -37,7 +37,7 @@ public:
     // From the control named from, step (+1 or -1) through the cycle to the first control that
     // canTakeFocus accepts (hidden and disabled ones are refused there). A control outside the
     // cycle starts from its beginning. Empty when no control qualifies.
-    static QString neighbour(QStringView from, int step, const std::function<bool(QStringView)> &canTakeFocus);
+    static QString neighbour(QStringView from, int step, const std::function<bool(const QString &)> &canTakeFocus);
     // The typed-character filter of the first two delivery-date fields.
     static bool passesDigitFilter(QStringView typed);
 

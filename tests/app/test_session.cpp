@@ -565,7 +565,7 @@ void TestSession::focusCycle()
     QFETCH(int, step);
     QFETCH(QStringList, refused);
     QFETCH(QString, to);
-    QCOMPARE(FieldRules::neighbour(from, step, [&](QStringView name) { return !refused.contains(name); }), to);
+    QCOMPARE(FieldRules::neighbour(from, step, [&](const QString &name) { return !refused.contains(name); }), to);
 }
 
 void TestSession::digitFilter_data()
