@@ -33,6 +33,7 @@ void EntryEdit::limitEdit(const QString &edited)
 void EntryEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    m_before = text();
     deselect();
     end(false);
 }

@@ -430,7 +430,9 @@ void TForm_Main::writeControls()
         QWidget *w = control(QString(field.name));
         if (!w)
             continue;
-        const QSignalBlocker quiet(w);
+        // Line edits keep their signals: only user edits reach handlers (textEdited), and the
+        // edit itself follows every change of its text.
+        const QSignalBlocker quiet(qobject_cast<QLineEdit *>(w) ? nullptr : w);
         const auto setText = [&](const QString &text) {
             auto *edit = qobject_cast<QLineEdit *>(w);
             if (edit && edit->text() != text)
