@@ -209,14 +209,18 @@ void TForm_Main::buildSenderBlock()
     PageControl_My->setFont(pixelFont(12));
     PageControl_My->setExpanding(false);
     PageControl_My->setDrawBase(false);
-    PageControl_My->setStyleSheet(u"QTabBar::tab { padding: 2px 3px; }"_s);
+    PageControl_My->setStyleSheet(u"QTabBar::tab { padding: 2px 3px; border: 1px solid palette(mid); border-bottom: none; }"
+                                  "QTabBar::tab:selected { background: palette(base); }"
+                                  "QTabBar::tab:!selected { margin-top: 2px; }"_s);
     for (int i = 1; i <= 10; ++i)
         PageControl_My->addTab(u"依頼主%1"_s.arg(i));
     PageControl_My->setToolTip(u"依頼主番号ごとに登録してください。　登録後切り替えが可能になります。"_s);
 
     const QStringList captions = {u"郵便番号"_s, u"おところ"_s, QString(), u"おなまえ"_s, u"でんわ"_s};
     const QStringList names = {u"Edit_MyZip"_s, u"Edit_MyADD1"_s, u"Edit_MyADD2"_s, u"Edit_My"_s, u"Edit_MyTEL"_s};
-    const int widths[] = {78, 440, 440, 360, 140};
+    // The sender postal code is 78 wide on the original face; the substitute's digits are a
+    // little wider, and eight of them must show whole.
+    const int widths[] = {86, 440, 440, 360, 140};
     EntryEdit **edits[] = {&Edit_MyZip, &Edit_MyADD1, &Edit_MyADD2, &Edit_My, &Edit_MyTEL};
     for (int i = 0; i < 5; ++i) {
         const int row = y + 28 + i * 23;
