@@ -25,7 +25,8 @@ namespace {
 // nobody is there to answer a box, so boxes go to standard error instead.
 void takeScreenshotAndClose(TForm_Main &window, const QString &path)
 {
-    QTimer::singleShot(300, &window, [&window, path] {
+    // Queued behind the start sequence, which the first show queues.
+    QTimer::singleShot(0, &window, [&window, path] {
         const bool saved = window.grab().save(path, "PNG");
         std::fprintf(stderr, saved ? "window picture: %s\n" : "could not save the window picture to %s\n",
                      qPrintable(path));
@@ -44,7 +45,6 @@ int main(int argc, char *argv[])
         return 0;
     SingleInstance instance;
     instance.listen();
-    QApplication::setApplicationDisplayName(MessageBox::title());
 
     installFontSubstitutes();
     const QString screenshot = qEnvironmentVariable("MIVO_SCREENSHOT");
