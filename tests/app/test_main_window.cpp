@@ -126,6 +126,7 @@ private slots:
     void f2No();
     void f11InTheLastItem_data();
     void f11InTheLastItem();
+    void keysElsewhereKeepTheirMeaning();
     void dateFilter();
     void typingLimits();
     void slotExclusion();
@@ -341,6 +342,23 @@ void TestMainWindow::f11InTheLastItem()
     QCOMPARE(focusedName(), focus);
     QCOMPARE(f.printer.log().contains(u"begin mivo_ZELBRA  "_qs), printed);
     QCOMPARE(f.printer.log().filter(u"佐藤 花子"_qs).size(), printed ? 1 : 0);
+}
+
+void TestMainWindow::keysElsewhereKeepTheirMeaning()
+{
+    Fixture f;
+    Box noBoxes;  // F11 on a time-slot box asks nothing
+    TForm_Main &w = f.start();
+    w.CheckBox_t2->setFocus();
+    QTest::keyClick(w.CheckBox_t2, Qt::Key_F11);
+    QTest::keyClick(w.CheckBox_t2, Qt::Key_F2);
+    QCOMPARE(focusedName(), u"CheckBox_t2"_qs);
+    QVERIFY(f.printer.log().filter(u"begin"_qs).isEmpty());
+    // Fields the input method must not compose in say so to it; the others leave it alone.
+    QVERIFY(!w.Edit_Zip->testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(w.Edit_Zip->inputMethodHints() & Qt::ImhSensitiveData);
+    QCOMPARE(w.Edit_Zip->echoMode(), QLineEdit::Normal);
+    QVERIFY(w.Edit_Custo1->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 void TestMainWindow::dateFilter()
