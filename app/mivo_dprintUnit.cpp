@@ -153,6 +153,8 @@ void TForm_Main::buildTransferBlock()
     Memo1 = named(new QPlainTextEdit(this), u"Memo1"_s, {100, y + 4, 474, 108});
     Memo1->setFocusPolicy(Qt::ClickFocus);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab leaves the memo like every other field; a pasted text keeps its own tabs.
+    Memo1->setTabChangesFocus(true);
     Memo1->setAutoFillBackground(true);
 
     QLabel *note = caption(this, u"↑↑ここクリップボードから貼り付けが、可能です　(　15行以内に収めてください　)↑↑"_s,
