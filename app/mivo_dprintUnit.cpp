@@ -1,5 +1,6 @@
 #include "app/mivo_dprintUnit.h"
 
+#include "app/ButtonPictures.h"
 #include "app/EntryEdit.h"
 #include "app/InputModeSwitch.h"
 #include "session/ErrorGuard.h"
@@ -107,10 +108,10 @@ W *named(W *widget, const QString &name, QRect geometry)
     return widget;
 }
 
-QPushButton *pictureButton(QWidget *parent, const QString &name, QRect geometry, QStyle::StandardPixmap picture)
+QPushButton *pictureButton(QWidget *parent, const QString &name, QRect geometry, ButtonPictures::Kind picture)
 {
     auto *button = named(new QPushButton(parent), name, geometry);
-    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIcon(ButtonPictures::icon(picture));
     button->setIconSize(geometry.size() * 3 / 5);
     button->setFocusPolicy(Qt::ClickFocus);
     return button;
@@ -148,7 +149,7 @@ void TForm_Main::buildTransferBlock()
 {
     const int y = kTransferTop;
     caption(this, u"テキスト転送"_s, {4, y + 8, 92, 18}, Qt::AlignCenter)->setFont(pixelFont(14, true));
-    BitBtn_1 = pictureButton(this, u"BitBtn_1"_s, {18, y + 32, 64, 64}, QStyle::SP_ArrowDown);
+    BitBtn_1 = pictureButton(this, u"BitBtn_1"_s, {18, y + 32, 64, 64}, ButtonPictures::Kind::Transfer);
 
     Memo1 = named(new QPlainTextEdit(this), u"Memo1"_s, {100, y + 4, 474, 108});
     Memo1->setFocusPolicy(Qt::ClickFocus);
@@ -164,14 +165,14 @@ void TForm_Main::buildTransferBlock()
     notePalette.setColor(QPalette::WindowText, kGrey);
     note->setPalette(notePalette);
 
-    BitBtn_WebHelp = pictureButton(this, u"BitBtn_WebHelp"_s, {582, y + 4, 46, 46}, QStyle::SP_MessageBoxQuestion);
+    BitBtn_WebHelp = pictureButton(this, u"BitBtn_WebHelp"_s, {582, y + 4, 46, 46}, ButtonPictures::Kind::Help);
     BitBtn_WebHelp->setToolTip(SupportLinks::webPage());
-    BitBtn_MemoCLS = pictureButton(this, u"BitBtn_MemoCLS"_s, {636, y + 4, 42, 42}, QStyle::SP_DialogResetButton);
+    BitBtn_MemoCLS = pictureButton(this, u"BitBtn_MemoCLS"_s, {636, y + 4, 42, 42}, ButtonPictures::Kind::Clear);
     BitBtn_MemoCLS->setToolTip(u"メモをクリアします"_s);
     caption(this, u"Memoｸﾘｱ"_s, {628, y + 48, 54, 14}, Qt::AlignCenter)->setFont(pixelFont(12));
 
     BitBtn_SendMail = named(new QPushButton(u"E-Mail"_s, this), u"BitBtn_SendMail"_s, {600, y + 84, 78, 22});
-    BitBtn_SendMail->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    BitBtn_SendMail->setIcon(ButtonPictures::icon(ButtonPictures::Kind::Mail));
     BitBtn_SendMail->setIconSize({14, 14});
     BitBtn_SendMail->setFont(pixelFont(12));
     BitBtn_SendMail->setToolTip(SupportLinks::mailAddress());
@@ -196,7 +197,7 @@ void TForm_Main::buildRecipientBlock()
     red.setColor(QPalette::WindowText, Qt::red);
     Label_Warning->setPalette(red);
 
-    BitBtn_CLS = pictureButton(this, u"BitBtn_CLS"_s, {606, y + 56, 46, 46}, QStyle::SP_DialogResetButton);
+    BitBtn_CLS = pictureButton(this, u"BitBtn_CLS"_s, {606, y + 56, 46, 46}, ButtonPictures::Kind::Clear);
     caption(this, u"お届け先ｸﾘｱ"_s, {584, y + 104, 92, 16}, Qt::AlignCenter)->setFont(pixelFont(12));
 }
 
@@ -236,7 +237,7 @@ void TForm_Main::buildSenderBlock()
         (*edits[i])->setPalette(text);
     }
 
-    BitBtn_My = pictureButton(this, u"BitBtn_My"_s, {614, y + 40, 46, 46}, QStyle::SP_DialogSaveButton);
+    BitBtn_My = pictureButton(this, u"BitBtn_My"_s, {614, y + 40, 46, 46}, ButtonPictures::Kind::Save);
     BitBtn_My->setFocusPolicy(Qt::StrongFocus);
     BitBtn_My->setAutoDefault(true);
     BitBtn_My->setToolTip(u"ご依頼主を保存します"_s);
