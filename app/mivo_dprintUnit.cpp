@@ -26,7 +26,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 
 #include <array>
@@ -176,6 +175,8 @@ void TForm_Main::buildTransferBlock()
     BitBtn_SendMail->setIconSize({14, 14});
     BitBtn_SendMail->setFont(pixelFont(12));
     BitBtn_SendMail->setToolTip(SupportLinks::mailAddress());
+    // In the keyboard's cycle, so Enter presses it as it presses the save button.
+    BitBtn_SendMail->setAutoDefault(true);
 }
 
 void TForm_Main::buildRecipientBlock()

@@ -546,8 +546,10 @@ void TestMainWindow::mailButton()
     QStringList opened;
     ShellOpen::setOpener([&](const QString &a) { opened << a; });
     QTest::mouseClick(w.BitBtn_SendMail, Qt::LeftButton);
+    w.BitBtn_SendMail->setFocus();
+    QTest::keyClick(w.BitBtn_SendMail, Qt::Key_Return);
     ShellOpen::setOpener({});
-    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.size(), 2);
     QVERIFY(opened[0].startsWith(u"mailto:"_qs));
     QVERIFY(opened[0].endsWith(u"bcc=&"_qs));
 }
