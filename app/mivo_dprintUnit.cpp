@@ -511,6 +511,10 @@ void TForm_Main::applyFocus(Focus focus)
     case Focus::Edit_MyZip: target = Edit_MyZip; break;
     }
     target->setFocus(Qt::OtherFocusReason);
+    // An inactive window gets its focus-in only when activated; the guidance belongs to the
+    // field from now on.
+    if (!isActiveWindow())
+        fieldEntered(target->objectName());
 }
 
 // ---------------------------------------------------------------------------------------------
