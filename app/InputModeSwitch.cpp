@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace mivo {
@@ -19,8 +20,9 @@ void InputModeSwitch::entered(InputMode mode)
 {
     if (mode != InputMode::Hiragana)
         return;
-    // Without an address libdbus would try to start a bus through the X display.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    // Without an address libdbus would try to start a bus through the X display; without a
+    // screen there is no input method to switch.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || QGuiApplication::platformName() == u"offscreen")
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
