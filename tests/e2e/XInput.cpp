@@ -66,3 +66,21 @@ QList<QRect> XInput::windowsOfSize(int width, int height)
         XFree(children);
     return found;
 }
+
+int XInput::viewableWindows()
+{
+    Display *d = dpy(m_display);
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &count))
+        return 0;
+    int viewable = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+            ++viewable;
+    }
+    if (children)
+        XFree(children);
+    return viewable;
+}

@@ -19,6 +19,8 @@ public:
     void click(int x, int y);
     // The viewable top-level windows of exactly this size, in root coordinates.
     QList<QRect> windowsOfSize(int width, int height);
+    // How many top-level windows are viewable: a box that opens adds one.
+    int viewableWindows();
 
 private:
     void *m_display;

@@ -91,6 +91,17 @@ private:
         ProfileFile(SettingsFile::path(dir)).writeString(SettingsFile::section(), u"E_G1", u"手作りジャム");
     }
 
+    // Waits until count viewable top-level windows are there; false after ten seconds.
+    static bool waitForWindows(XInput &x, int count)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (x.viewableWindows() == count)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
     QRect waitForWindow(XInput &x, int width = kWidth, int height = kHeight)
     {
         for (int i = 0; i < 150; ++i) {
@@ -168,12 +179,16 @@ private slots:
         QTest::qWait(500);
         x.click(w.x() + 50, w.y() + 64);  // the transfer button
         QTest::qWait(500);
+        const int windows = x.viewableWindows();
         x.key("F11");
-        QTest::qWait(800);
+        QVERIFY2(waitForWindows(x, windows + 1), "no question before printing");
+        QTest::qWait(200);
         x.key("Return");  // "印刷しますか?" answered by its default, はい
-        QTest::qWait(1500);
+        QVERIFY(waitForWindows(x, windows));
+        QTest::qWait(500);
         x.key("F2");
-        QTest::qWait(800);
+        QVERIFY2(waitForWindows(x, windows + 1), "no question before ending");
+        QTest::qWait(200);
         x.key("Return");  // "終了しますか?"
         QVERIFY2(program.waitForFinished(20000), "the program did not end after F2 and Enter");
         QCOMPARE(program.exitCode(), 0);
