@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -182,7 +183,11 @@ private slots:
         const int windows = x.viewableWindows();
         x.key("F11");
         QVERIFY2(waitForWindows(x, windows + 1), "no question before printing");
-        QTest::qWait(200);
+        QTest::qWait(300);
+        // The screen as the user sees it now: the filled window under the question.
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, w.x(), w.y(), w.width(), w.height())
+            .save(QStringLiteral(MIVO_BUILD_DIR "/e2e_window_question.png"));
         x.key("Return");  // "印刷しますか?" answered by its default, はい
         QVERIFY(waitForWindows(x, windows));
         QTest::qWait(500);
