@@ -1,0 +1,157 @@
+#pragma once
+
+#include "session/MainSession.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabBar;
+
+namespace mivo {
+
+class EntryEdit;
+class MemoReflowMetrics;
+class TNkPrinter;
+class TNkPrinterSetupDialog;
+
+// The main window: the shipment's entry fields, the transfer memo, the sender tabs, the printer
+// group, the guidance line and the function-key bar. Each handler reads the controls into the
+// session's record, calls the session and writes the record back; every handler runs through
+// the error guard. Controls carry the names the program's documents use, as members and as
+// objectName.
+class TForm_Main : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm_Main(TNkPrinter &printer, QWidget *parent = nullptr);
+    ~TForm_Main() override;
+
+    MainSession &session() { return m_session; }
+    void setPrinterSetupDialog(TNkPrinterSetupDialog *dialog) { m_setupDialog = dialog; }
+    // The start directory; the process's current directory unless set before the first show.
+    void setStartDirectory(const QString &dir) { m_startDir = dir; }
+
+    static constexpr int kClientWidth = 682;
+    static constexpr int kClientHeight = 646;
+
+    // The start sequence; runs once, when the window is first shown (tests may call it).
+    void FormShow();
+    // Writes the settings file; once, at whichever end comes first.
+    void FormDestroy();
+
+    void SpeedButton_F2Click();
+    void SpeedButton_F11Click();
+    void BitBtn_1Click();
+    void BitBtn_CLSClick();
+    void BitBtn_MemoCLSClick();
+    void BitBtn_MyClick();
+    void PageControl_MyChange(int tab);
+    void ComboBox_SELChange(int feed);
+    void BitBtn_PrnSetClick();
+    void BitBtn_PrnSet2Click();
+    void CheckBox_MyClick();
+    void CheckBox_tClick(int box);
+    void BitBtn_SendMailClick();
+    void BitBtn_WebHelpClick();
+    void Memo1Change();
+
+    // Text transfer block.
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *BitBtn_1 = nullptr;
+    QPushButton *BitBtn_WebHelp = nullptr;
+    QPushButton *BitBtn_SendMail = nullptr;
+    QPushButton *BitBtn_MemoCLS = nullptr;
+    // Recipient block.
+    EntryEdit *Edit_Zip = nullptr;
+    EntryEdit *Edit_Add1 = nullptr;
+    EntryEdit *Edit_Add2 = nullptr;
+    EntryEdit *Edit_Custo1 = nullptr;
+    EntryEdit *Edit_tel = nullptr;
+    QLabel *Label_Warning = nullptr;
+    QPushButton *BitBtn_CLS = nullptr;
+    // Sender block.
+    QCheckBox *CheckBox_My = nullptr;
+    QTabBar *PageControl_My = nullptr;
+    EntryEdit *Edit_MyZip = nullptr;
+    EntryEdit *Edit_MyADD1 = nullptr;
+    EntryEdit *Edit_MyADD2 = nullptr;
+    EntryEdit *Edit_My = nullptr;
+    EntryEdit *Edit_MyTEL = nullptr;
+    QPushButton *BitBtn_My = nullptr;
+    // Print block.
+    QGroupBox *GroupBox_Prn = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QComboBox *ComboBox2 = nullptr;
+    QComboBox *ComboBox3 = nullptr;
+    QComboBox *ComboBox_SEL = nullptr;
+    QComboBox *ComboBox_FontSize = nullptr;
+    QLabel *Label_Prn_Top = nullptr;
+    QLabel *Label_Prn_Left = nullptr;
+    QPushButton *BitBtn_PrnSet2 = nullptr;
+    QPushButton *BitBtn_PrnSet = nullptr;
+    QCheckBox *CheckBox_Date_1 = nullptr;
+    QDateEdit *DateTimePicker_1 = nullptr;
+    EntryEdit *Edit_de_date1 = nullptr;
+    EntryEdit *Edit_de_date2 = nullptr;
+    EntryEdit *Edit_de_date3 = nullptr;
+    EntryEdit *Edit_G1 = nullptr;
+    EntryEdit *Edit_G2 = nullptr;
+    EntryEdit *Edit_G3 = nullptr;
+    QGroupBox *GroupBox_Time = nullptr;
+    QCheckBox *CheckBox_t1 = nullptr;
+    QCheckBox *CheckBox_t2 = nullptr;
+    QCheckBox *CheckBox_t3 = nullptr;
+    QCheckBox *CheckBox_t4 = nullptr;
+    QCheckBox *CheckBox_t5 = nullptr;
+    // Guidance line, function keys, status bar.
+    QLabel *Panel_HelpMess = nullptr;
+    QFrame *Panel_Fnc = nullptr;
+    QPushButton *SpeedButton_F[12] = {};
+    QStatusBar *StatusBar1 = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void build();
+    void buildTransferBlock();
+    void buildRecipientBlock();
+    void buildSenderBlock();
+    void buildPrintBlock();
+    void buildBottom();
+    void wire();
+
+    // Runs one handler through the error guard, with the controls read into the record before
+    // and written back after (also when it failed half-way, so the window shows what is true).
+    void handle(const std::function<void()> &action);
+    void readControls();
+    void writeControls();
+    void applyFocus(Focus focus);
+    void fieldEntered(const QString &name);
+    bool keyAction(const QString &name, QKeyEvent *event);
+    void moveFocus(const QString &from, int step);
+    QWidget *control(const QString &name) const;
+
+    MainSession m_session;
+    TNkPrinterSetupDialog *m_setupDialog = nullptr;
+    std::unique_ptr<MemoReflowMetrics> m_reflow;
+    QString m_startDir;
+    bool m_shown = false;
+    bool m_writing = false;
+};
+
+} // namespace mivo

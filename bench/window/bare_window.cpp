@@ -1,0 +1,55 @@
+// A bare Qt window of the main window's shape, for comparing start-up time and idle memory:
+// 682 × 646, the same font, and as many line edits, tabs, combo boxes, check boxes and buttons,
+// with none of the program's work. With a file argument it saves a picture of itself right after
+// it is shown and ends, as the program does with MIVO_SCREENSHOT.
+
+#include "platform/FontSubstitutes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    mivo::installFontSubstitutes();
+    QWidget window;
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPixelSize(16);
+    window.setFont(font);
+    window.setFixedSize(682, 646);
+    new QPlainTextEdit(&window);
+    for (int i = 0; i < 19; ++i)
+        (new QLineEdit(&window))->setGeometry(10 + (i % 4) * 160, 140 + (i / 4) * 26, 150, 24);
+    auto *tabs = new QTabBar(&window);
+    for (int i = 1; i <= 10; ++i)
+        tabs->addTab(QStringLiteral("依頼主%1").arg(i));
+    tabs->move(100, 290);
+    for (int i = 0; i < 5; ++i)
+        (new QComboBox(&window))->setGeometry(10, 440 + i * 24, 200, 22);
+    for (int i = 0; i < 7; ++i)
+        (new QCheckBox(QStringLiteral("日付"), &window))->move(260, 440 + i * 18);
+    new QDateEdit(&window);
+    for (int i = 0; i < 18; ++i)
+        (new QPushButton(QStringLiteral("F%1").arg(i + 1), &window))->setGeometry(3 + (i % 12) * 55, 602, 55, 26);
+    for (int i = 0; i < 30; ++i)
+        new QLabel(QStringLiteral("おところ"), &window);
+    (new QStatusBar(&window))->setGeometry(0, 630, 682, 16);
+    window.show();
+    if (argc > 1) {
+        const QString path = QString::fromLocal8Bit(argv[1]);
+        QTimer::singleShot(0, &window, [&window, path] {
+            window.grab().save(path, "PNG");
+            window.close();
+        });
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,96 @@
+// Printing from the running program against handing the same finished PDF to the same queue:
+// what the drawing and our own work add to what the print service needs anyway. Both end when
+// the print service has accepted the job. Run by run_window_print_bench, which provides the
+// queue (its name is the first argument).
+
+#include "shipment/Shipment.h"
+#include "platform/CupsPrinter.h"
+#include "platform/FontSubstitutes.h"
+#include "platform/PdfFilePrinter.h"
+#include "print/PrintCommand.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cups/cups.h>
+
+#include <cstdio>
+
+using namespace mivo;
+
+namespace {
+
+QString g_queue;
+
+TShipment sampleShipment()
+{
+    TShipment s;
+    s.Edit_Zip = u"100-0001"_qs;
+    s.Edit_Add1 = u"東京都千代田区千代田1-1"_qs;
+    s.Edit_Add2 = u"千代田ビル3階"_qs;
+    s.Edit_Custo1 = u"山田 太郎"_qs;
+    s.Edit_tel = u"03-1234-5678"_qs;
+    s.Edit_MyZip = u"530-0001"_qs;
+    s.Edit_MyADD1 = u"大阪府大阪市北区梅田2-2"_qs;
+    s.Edit_MyADD2 = u"梅田商店"_qs;
+    s.Edit_My = u"佐藤 花子"_qs;
+    s.Edit_MyTEL = u"06-9876-5432"_qs;
+    s.Edit_G1 = u"手作りジャム"_qs;
+    s.Edit_G2 = u"焼き菓子"_qs;
+    s.Edit_G3 = u"ワレモノ注意"_qs;
+    s.Edit_de_date1 = u"12"_qs;
+    s.Edit_de_date2 = u"20"_qs;
+    s.CheckBox_t2 = true;
+    return s;
+}
+
+// The confirmed print command, as the window runs it after "はい".
+void BM_PrintCommandFromTheWindow(benchmark::State &state)
+{
+    CupsPrinter printer;
+    printer.setPrinterIndex(int(printer.printerNames().indexOf(g_queue)));
+    TShipment shipment = sampleShipment();
+    for (auto _ : state)
+        PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+}
+
+// The same slip, already a PDF, handed to the same queue with libcups.
+void BM_FinishedPdfThroughLibcups(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("slip.pdf"));
+    {
+        PdfFilePrinter printer(pdf);
+        TShipment shipment = sampleShipment();
+        PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+    }
+    const QByteArray queue = g_queue.toUtf8();
+    const QByteArray file = pdf.toLocal8Bit();
+    for (auto _ : state) {
+        if (cupsPrintFile(queue.constData(), file.constData(), "mivo_ZELBRA  ", 0, nullptr) == 0)
+            state.SkipWithError(cupsLastErrorString());
+    }
+}
+
+BENCHMARK(BM_PrintCommandFromTheWindow)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_FinishedPdfThroughLibcups)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    installFontSubstitutes();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_window_print QUEUE [benchmark options]\n");
+        return 2;
+    }
+    g_queue = QString::fromLocal8Bit(argv[1]);
+    argv[1] = argv[0];
+    int rest = argc - 1;
+    benchmark::Initialize(&rest, argv + 1);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,20 @@
+#include "session/ShellOpen.h"
+
+namespace mivo {
+
+namespace {
+ShellOpen::Opener g_opener;
+}
+
+void ShellOpen::open(const QString &address)
+{
+    if (g_opener)
+        g_opener(address);
+}
+
+void ShellOpen::setOpener(Opener opener)
+{
+    g_opener = std::move(opener);
+}
+
+} // namespace mivo
