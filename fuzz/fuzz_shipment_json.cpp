@@ -1,6 +1,6 @@
-// The shipment JSON of mivo_tool: any bytes give a shipment or a message, never both wrong
-// types silently; a shipment read successfully writes out as JSON that reads back to the same
-// shipment.
+// The shipment JSON of mivo_tool: any bytes give a shipment or a message that says why not
+// (the sanitizers watch the number conversions on the way); a shipment that was read writes
+// out as JSON that reads back to the same shipment.
 #include "FuzzCheck.h"
 
 #include "shipment/Shipment.h"
