@@ -34,8 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
     {
+        // A new file each time rather than a truncated one: ext4 flushes a file that is
+        // truncated and written again when it is closed, which would make each run wait.
+        QFile::remove(settingsPath());
         QFile file(settingsPath());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(content) != content.size())
             std::abort();
     }
     TShipment s;
