@@ -20,6 +20,9 @@ template <typename... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Deduced by C++20 compilers on their own; clang before 17 (the fuzz build) needs it said.
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 QString wrongType(QLatin1StringView key, const QString &expected)
 {
