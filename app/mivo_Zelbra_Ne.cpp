@@ -14,7 +14,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "mivo_version.h"
+
 #include <cstdio>
+#include <cstring>
 
 using namespace mivo;
 
@@ -38,6 +41,17 @@ void takeScreenshotAndClose(TForm_Main &window, const QString &path)
 
 int main(int argc, char *argv[])
 {
+    // The window takes no arguments; these two answer without a display and touch no file.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("mivo_Zelbra_Ne %s\n", MIVO_VERSION);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: mivo_Zelbra_Ne [--help | --version]\n"
+                    "Opens the slip printer's window on the files of the current folder:\n"
+                    "mivo_ZELBRA_Ne.ini, mivo_a500.ini and the sender profiles my0.txt ... my9.txt.\n");
+        return 0;
+    }
     QApplication app(argc, argv);
     // Before anything else, and before the title is ours: a running program is asked to come
     // to the front, and this one ends having read and written nothing.

@@ -3,6 +3,7 @@
 #include "app/ButtonPictures.h"
 #include "app/EntryEdit.h"
 #include "app/InputModeSwitch.h"
+#include "app/SLIP97YPrnUnit.h"
 #include "session/ErrorGuard.h"
 #include "session/FieldRules.h"
 #include "session/SupportLinks.h"
@@ -78,6 +79,8 @@ TForm_Main::TForm_Main(TNkPrinter &printer, QWidget *parent)
     setFixedSize(kClientWidth, kClientHeight);
     build();
     wire();
+    // Created once, hidden between uses; it edits the offsets of this window's record.
+    m_positionDialog = new TForm_SLIP97YPrn(m_session.shipment(), this);
 }
 
 TForm_Main::~TForm_Main()
@@ -274,9 +277,6 @@ void TForm_Main::buildPrintBlock()
     BitBtn_PrnSet->setToolTip(u"送り状ごとに使用にするプリンタをセットします"_s);
     for (QPushButton *b : {BitBtn_PrnSet2, BitBtn_PrnSet})
         b->setFocusPolicy(Qt::ClickFocus);
-    // The print position dialog comes with its own change; until then the button says so by
-    // being unavailable rather than doing nothing.
-    BitBtn_PrnSet2->setEnabled(false);
     ComboBox_FontSize = named(new QComboBox(this), u"ComboBox_FontSize"_s, {});
     ComboBox_FontSize->addItems(TShipment::fontSizeNames());
     ComboBox_FontSize->hide();
@@ -626,7 +626,8 @@ void TForm_Main::BitBtn_PrnSetClick()
 
 void TForm_Main::BitBtn_PrnSet2Click()
 {
-    // The print position dialog is not part of this window yet.
+    // How the dialog was closed does not matter: a store has already changed the record.
+    handle([&] { m_positionDialog->ShowModal(); });
 }
 
 void TForm_Main::CheckBox_MyClick()

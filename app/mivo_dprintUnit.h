@@ -25,6 +25,7 @@ class EntryEdit;
 class MemoReflowMetrics;
 class TNkPrinter;
 class TNkPrinterSetupDialog;
+class TForm_SLIP97YPrn;
 
 // The main window: the shipment's entry fields, the transfer memo, the sender tabs, the printer
 // group, the guidance line and the function-key bar. Each handler reads the controls into the
@@ -39,6 +40,7 @@ public:
 
     MainSession &session() { return m_session; }
     void setPrinterSetupDialog(TNkPrinterSetupDialog *dialog) { m_setupDialog = dialog; }
+    TForm_SLIP97YPrn *positionDialog() const { return m_positionDialog; }
     // The start directory; the process's current directory unless set before the first show.
     void setStartDirectory(const QString &dir) { m_startDir = dir; }
 
@@ -148,6 +150,7 @@ private:
 
     MainSession m_session;
     TNkPrinterSetupDialog *m_setupDialog = nullptr;
+    TForm_SLIP97YPrn *m_positionDialog = nullptr;
     std::unique_ptr<MemoReflowMetrics> m_reflow;
     QString m_startDir;
     bool m_shown = false;

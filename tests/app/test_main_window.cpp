@@ -1,7 +1,10 @@
 #include "app/EntryEdit.h"
+#include "app/SLIP97YPrnUnit.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/FieldRules.h"
 #include "session/ShellOpen.h"
+#include "print/PrinterRegistration.h"
+#include "controls/SaNumEdit.h"
 #include "platform/Clock.h"
 #include "platform/Cp932Codec.h"
 #include "platform/FontSubstitutes.h"
@@ -26,6 +29,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -136,6 +140,7 @@ private slots:
     void transferIntoTheWindow();
     void addressCheckOnEntry();
     void mailButton();
+    void positionDialogFromTheWindow();
 };
 
 void TestMainWindow::firstStartInAnEmptyFolder()
@@ -552,6 +557,44 @@ void TestMainWindow::mailButton()
     QCOMPARE(opened.size(), 2);
     QVERIFY(opened[0].startsWith(u"mailto:"_qs));
     QVERIFY(opened[0].endsWith(u"bcc=&"_qs));
+}
+
+
+// "余白調整" opens the one print position dialog on the window's offsets; a store there reaches
+// the registration file and the window's offset labels.
+void TestMainWindow::positionDialogFromTheWindow()
+{
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start();
+    }
+    TForm_Main &w = *f.form;
+    TForm_SLIP97YPrn *dialog = w.positionDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), u"Form_SLIP97YPrn"_qs);
+    QCOMPARE(w.Label_Prn_Top->text(), u"0"_qs);
+
+    bool sawDialog = false;
+    QTimer::singleShot(0, dialog, [&] {
+        sawDialog = dialog->isVisible();
+        dialog->grab().save(QStringLiteral(MIVO_BUILD_DIR "/window_position_dialog.png"));
+        dialog->SaNumEdit_TOP->setText(u"30"_qs);
+        dialog->SaNumEdit_LEFT->setText(u"-12"_qs);
+        Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::Yes)};
+        QTest::mouseClick(dialog->BitBtn_MRGN, Qt::LeftButton);
+    });
+    {
+        Box noBoxes;
+        QTest::mouseClick(w.BitBtn_PrnSet2, Qt::LeftButton);
+    }
+    QVERIFY(sawDialog);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(w.Label_Prn_Top->text(), u"30"_qs);
+    QCOMPARE(w.Label_Prn_Left->text(), u"-12"_qs);
+    const ProfileFile registration(PrinterRegistration::path(f.dir.path()));
+    QCOMPARE(registration.readString(u"手差し"_qs, u"mivoPrn_Top"_qs, QString()), u"30"_qs);
+    QCOMPARE(registration.readString(u"手差し"_qs, u"mivoPrn_Left"_qs, QString()), u"-12"_qs);
 }
 
 QTEST_MAIN(TestMainWindow)
