@@ -15,14 +15,9 @@ int runLayout(const QStringList &args)
 {
     if (!args.isEmpty())
         return fail(kBadInput, QStringLiteral("layout takes no arguments"));
-    QByteArray input;
-    if (const auto error = readStdin(input))
-        return fail(error->code, error->message);
     TShipment shipment;
-    if (const auto error = ShipmentJson::parseShipment(input, shipment))
-        return fail(kBadInput, *error);
-    if (const auto error = ShipmentJson::checkGeometry(shipment, ShipmentJson::Geometry::All))
-        return fail(kBadInput, *error);
+    if (const auto error = ShipmentJson::readStdin(shipment, ShipmentJson::Geometry::All))
+        return fail(error->code, error->message);
     try {
         const std::vector<TSlipPlacement> list = TNk_d97_Dot::placements(shipment);
         const std::vector<DevicePoint> dots = TNk_d97_Dot::devicePositions(shipment, list);

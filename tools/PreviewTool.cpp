@@ -176,14 +176,9 @@ int runPreview(const QStringList &args)
     if (options.png.isEmpty() && ::isatty(STDOUT_FILENO))
         return fail(kBadInput, QStringLiteral("standard output is a terminal: give --png FILE or redirect it"));
 
-    QByteArray input;
-    if (const auto error = readStdin(input))
-        return fail(error->code, error->message);
     TShipment shipment;
-    if (const auto error = ShipmentJson::parseShipment(input, shipment))
-        return fail(kBadInput, *error);
-    if (const auto error = ShipmentJson::checkGeometry(shipment, ShipmentJson::Geometry::OffsetsOnly))
-        return fail(kBadInput, *error);
+    if (const auto error = ShipmentJson::readStdin(shipment, ShipmentJson::Geometry::OffsetsOnly))
+        return fail(error->code, error->message);
 
     QByteArray png;
     QSize size;

@@ -51,14 +51,9 @@ int runPrint(const QStringList &args)
     if (const auto error = parseArgs(args, target))
         return fail(kBadInput, *error);
 
-    QByteArray input;
-    if (const auto error = readStdin(input))
-        return fail(error->code, error->message);
     TShipment shipment;
-    if (const auto error = ShipmentJson::parseShipment(input, shipment))
-        return fail(kBadInput, *error);
-    if (const auto error = ShipmentJson::checkGeometry(shipment, ShipmentJson::Geometry::OffsetsOnly))
-        return fail(kBadInput, *error);
+    if (const auto error = ShipmentJson::readStdin(shipment, ShipmentJson::Geometry::OffsetsOnly))
+        return fail(error->code, error->message);
 
     try {
         QJsonObject out;

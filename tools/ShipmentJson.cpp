@@ -169,4 +169,16 @@ std::optional<QString> ShipmentJson::parseShipment(const QByteArray &bytes, TShi
     return fromJson(object, shipment);
 }
 
+std::optional<tool::InputError> ShipmentJson::readStdin(TShipment &shipment, Geometry which)
+{
+    QByteArray input;
+    if (auto error = tool::readStdin(input))
+        return error;
+    if (auto error = parseShipment(input, shipment))
+        return tool::InputError{tool::kBadInput, *error};
+    if (auto error = checkGeometry(shipment, which))
+        return tool::InputError{tool::kBadInput, *error};
+    return std::nullopt;
+}
+
 } // namespace mivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ToolIo.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -29,6 +31,10 @@ public:
     // The printer gives the resolution when printing, so only the layout checks it here.
     enum class Geometry { All, OffsetsOnly };
     static std::optional<QString> checkGeometry(const TShipment &shipment, Geometry which);
+
+    // The commands' common start: standard input (bounded) as JSON into shipment, its geometry
+    // checked; or the message with its exit code.
+    static std::optional<tool::InputError> readStdin(TShipment &shipment, Geometry which);
 };
 
 } // namespace mivo
