@@ -157,7 +157,7 @@ private slots:
         QTest::newRow("bad row in the middle")
             << QStringList{QStringLiteral("--start-dir"), fixture(QStringLiteral("start")),
                            fixture(QStringLiteral("orders_bad_middle.csv"))}
-            << QStringLiteral("row 2 (line 3), CheckBox_t1, CheckBox_t2: more than one time slot is set");
+            << QStringLiteral("row 3, CheckBox_t1, CheckBox_t2: more than one time slot is set");
         QTest::newRow("no sender profile")
             << QStringList{QStringLiteral("--start-dir"), fixture(QStringLiteral("start")), QStringLiteral("--sender"),
                            QStringLiteral("3"), good}
