@@ -26,25 +26,28 @@ Focus MainSession::FormShow(const QString &startDir)
     if (m_started)
         return Focus::Stay;
     m_started = true;
-    TShipment &s = m_shipment;
-    const bool ran = ErrorGuard::run([&] {
-        s.DateTimePicker_1 = Clock::today();
-        // Without a trailing separator; a root keeps its own.
-        s.Label_CurrentDir = QDir::cleanPath(startDir);
-        s.Edit_Cls();
-        s.Edit_Cls_My();
-        s.Memo1.clear();
-        s.Memo2.clear();
-        SettingsFile::read(ProfileFile(SettingsFile::path(s.Label_CurrentDir)), s);
-        m_registration.SpeedButton_PRNSETClick();
-        m_registration.ComboBox_SELChange();
-        // A stored choice the list lacks: the lookup above already ran with no feed name.
-        if (s.ComboBox_SEL < 0 || s.ComboBox_SEL >= TShipment::paperFeedNames().size())
-            s.ComboBox_SEL = 0;
-        m_senderTab = 0;
-        SpeedButton_readMyClick();
-    });
+    const bool ran = ErrorGuard::run([&] { loadBase(startDir, 0); });
     return ran ? Focus::Edit_Zip : Focus::Stay;
+}
+
+void MainSession::loadBase(const QString &startDir, int senderTab)
+{
+    TShipment &s = m_shipment;
+    s.DateTimePicker_1 = Clock::today();
+    // Without a trailing separator; a root keeps its own.
+    s.Label_CurrentDir = QDir::cleanPath(startDir);
+    s.Edit_Cls();
+    s.Edit_Cls_My();
+    s.Memo1.clear();
+    s.Memo2.clear();
+    SettingsFile::read(ProfileFile(SettingsFile::path(s.Label_CurrentDir)), s);
+    m_registration.SpeedButton_PRNSETClick();
+    m_registration.ComboBox_SELChange();
+    // A stored choice the list lacks: the lookup above already ran with no feed name.
+    if (s.ComboBox_SEL < 0 || s.ComboBox_SEL >= TShipment::paperFeedNames().size())
+        s.ComboBox_SEL = 0;
+    m_senderTab = senderTab;
+    SpeedButton_readMyClick();
 }
 
 void MainSession::FormDestroy()

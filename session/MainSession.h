@@ -41,6 +41,10 @@ public:
     // first failing step is reported in an error box and ends the sequence; the answer is
     // where the focus goes (Edit_Zip when every step ran).
     Focus FormShow(const QString &startDir);
+    // The loading part of the start sequence, with sender tab senderTab (0 to 9) instead of the
+    // first: the first failing step is raised to the caller, and the steps after it do not run.
+    // The batch builds its rows on this, so they start from what the window would show.
+    void loadBase(const QString &startDir, int senderTab);
     bool started() const { return m_started; }
 
     // Writes the settings file, once however often it is called; a failing write is reported

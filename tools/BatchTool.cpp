@@ -1,6 +1,12 @@
 #include "tools/Commands.h"
 
 #include "shipment/Shipment.h"
+#include "platform/CupsPrinter.h"
+#include "platform/Exceptions.h"
+#include "platform/PdfFilePrinter.h"
+#include "platform/PrinterErrors.h"
+#include "print/BatchPrint.h"
+#include "session/MainSession.h"
 #include "tools/OrderList.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
@@ -10,6 +16,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace mivo::tool {
@@ -83,11 +93,61 @@ std::optional<QString> parseArgs(const QStringList &args, BatchArgs &out)
     return std::nullopt;
 }
 
+// The window's start state from the start directory, on the printer the batch will use: the
+// settings file, the registered printer and offsets of the current feed, the sender profile.
+// Input faults (a missing or unreadable file, a registration that is no number) give kBadInput,
+// a printer the system cannot give kFailed.
+std::optional<InputError> loadBase(const BatchArgs &a, TNkPrinter &printer, TShipment &base)
+{
+    try {
+        MainSession session(printer);
+        session.loadBase(a.startDir, a.sender - 1);
+        base = session.shipment();
+        return std::nullopt;
+    } catch (const ENkPrinter &e) {
+        return InputError{kFailed, e.message()};
+    } catch (const Exception &e) {
+        return InputError{kBadInput, u"--start-dir %1: %2"_s.arg(a.startDir, e.message())};
+    }
+}
+
+// "row N of M" on one line of the terminal, rewritten for each row; nothing when standard error
+// goes to a file or a pipe, where a line per row would only bury the messages.
+class ProgressLine {
+public:
+    ProgressLine() : m_shown(::isatty(2) == 1) {}
+    ~ProgressLine() { finish(); }
+    ProgressLine(const ProgressLine &) = delete;
+    ProgressLine &operator=(const ProgressLine &) = delete;
+
+    BatchPrint::Progress callback()
+    {
+        if (!m_shown)
+            return {};
+        return [this](int page, int pages) {
+            std::fprintf(stderr, "\rrow %d of %d", page, pages);
+            std::fflush(stderr);
+            m_open = true;
+        };
+    }
+    void finish()
+    {
+        if (m_open)
+            std::fputc('\n', stderr);
+        m_open = false;
+    }
+
+private:
+    bool m_shown;
+    bool m_open = false;
+};
+
 } // namespace
 
 // Checks every row of an order list before anything else; with --check that is all it does.
-// Exit 0 when every row is sound (the shipments on standard output as JSON with --check), 2 with
-// every bad row listed on standard error and nothing printed, 1 for what failed beyond the input.
+// Exit 0 when every row is sound and printed (the shipments on standard output as JSON with
+// --check, else the job), 2 with every bad row listed on standard error and nothing printed,
+// 1 for a printer or file failure.
 int runBatch(const QStringList &args)
 {
     BatchArgs a;
@@ -100,19 +160,31 @@ int runBatch(const QStringList &args)
             return fail(kBadInput, *error);
     }
 
-    // TODO(lead): the base is the window's start state from a.startDir (settings file, printer
-    // registration and the current feed's offsets) with the sender of profile a.sender.
-    const TShipment base;
+    // The printer exists before the base, since the registration selects its printer on it.
+    // A check prints nothing and needs no print service: the PDF target stands in (it writes
+    // only when a job ends), and the offsets it checks do not depend on the printer.
+    std::unique_ptr<TNkPrinter> printer;
+    CupsPrinter *queue = nullptr;
+    if (a.check || !a.pdf.isEmpty()) {
+        printer = std::make_unique<PdfFilePrinter>(a.pdf);
+    } else {
+        auto cups = std::make_unique<CupsPrinter>();
+        queue = cups.get();
+        printer = std::move(cups);
+    }
+    TShipment base;
+    if (const auto error = loadBase(a, *printer, base))
+        return fail(error->code, error->message);
 
-    const OrderList::Result result = OrderList::read(a.orders, base, columns);
+    OrderList::Result result = OrderList::read(a.orders, base, columns);
     const QString name = QFileInfo(a.orders).fileName();
     if (!result.ignoredColumns.isEmpty())
-        fail(kOk, u"%1: columns ignored (no field of that name): %2"_s.arg(name, result.ignoredColumns.join(", "_L1)));
+        warn(u"%1: columns ignored (no field of that name): %2"_s.arg(name, result.ignoredColumns.join(", "_L1)));
     for (const OrderList::Issue &warning : result.warnings)
-        fail(kOk, u"%1: warning: %2"_s.arg(name, warning.toString()));
+        warn(u"%1: warning: %2"_s.arg(name, warning.toString()));
     if (!result.errors.isEmpty()) {
         for (const OrderList::Issue &error : result.errors)
-            fail(kBadInput, u"%1: %2"_s.arg(name, error.toString()));
+            warn(u"%1: %2"_s.arg(name, error.toString()));
         return fail(kBadInput, u"%1: nothing printed; every fault found is listed above"_s.arg(name));
     }
 
@@ -128,9 +200,36 @@ int runBatch(const QStringList &args)
         out.insert(u"shipments"_s, shipments);
         return writeJson(out);
     }
+    if (result.shipments.empty())
+        return fail(kBadInput, u"%1: no order to print"_s.arg(name));
 
-    // TODO(lead): one job (or one PDF with --pdf) with a page per shipment, in the file's order.
-    return fail(kFailed, u"printing a batch is not available yet; --check checks the list"_s);
+    QJsonObject out;
+    try {
+        if (queue && !a.printer.isEmpty()) {
+            // Never let an unknown name fall through to another queue.
+            const int index = queue->printerNames().indexOf(a.printer);
+            if (index < 0)
+                return fail(kFailed, PrinterErrors::notFound(a.printer));
+            queue->setPrinterIndex(index);
+        }
+        ProgressLine progress;
+        const int pages = BatchPrint::run(result.shipments, *printer, progress.callback());
+        progress.finish();
+        if (queue) {
+            out.insert(u"printer"_s, queue->printerName());
+            out.insert(u"job"_s, queue->lastJobId());
+        } else {
+            out.insert(u"file"_s, QFileInfo(a.pdf).absoluteFilePath());
+        }
+        out.insert(u"pages"_s, pages);
+        out.insert(u"Label_dpix"_s, result.shipments.front().Label_dpix);
+        out.insert(u"Label_dpiy"_s, result.shipments.front().Label_dpiy);
+    } catch (const EConvertError &e) {
+        return fail(kBadInput, u"%1: nothing printed: %2"_s.arg(name, e.message()));
+    } catch (const Exception &e) {
+        return fail(kFailed, e.message());
+    }
+    return writeJson(out);
 }
 
 } // namespace mivo::tool

@@ -38,6 +38,8 @@ int asText(const Arguments &args)
 }
 
 const Command kCommands[] = {
+    {"batch", true, asText<mivo::tool::runBatch>,
+     "batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] [--columns MAP.json] ORDERS.csv"},
     {"layout", false, asText<mivo::tool::runLayout>, "layout < shipment.json"},
     {"print", true, asText<mivo::tool::runPrint>, "print [--printer NAME | --pdf FILE] < shipment.json"},
     {"preview", true, asText<mivo::tool::runPreview>, "preview [--png FILE] [--dpi N] < shipment.json"},

@@ -400,11 +400,14 @@ void TestOrderList::batchCommand_data()
     QTest::newRow("unknown option") << QStringList{"--force", good} << 2 << "unknown argument '--force'";
     QTest::newRow("start dir missing") << QStringList{"--start-dir", "/nonexistent-mivo", "--check", good} << 2 << "is no folder";
     QTest::newRow("bad column map") << QStringList{"--columns", good, "--check", good} << 2 << "invalid JSON";
-    QTest::newRow("missing list") << QStringList{"--check", "/nonexistent-mivo/orders.csv"} << 2 << "cannot be opened";
-    QTest::newRow("bad rows listed") << QStringList{"--check", fixture(QStringLiteral("shop_orders.csv"))} << 2
-                                     << "row 1: no column names a shipment field";
-    QTest::newRow("printing comes later") << QStringList{"--pdf", "f.pdf", good} << 1 << "not available yet";
-    QTest::newRow("check") << QStringList{"--sender", "3", "--check", good} << 0 << "columns ignored (no field of that name): 注文番号";
+    const QString start = fixture(QStringLiteral("start"));
+    QTest::newRow("missing list") << QStringList{"--start-dir", start, "--check", "/nonexistent-mivo/orders.csv"} << 2
+                                  << "cannot be opened";
+    QTest::newRow("bad rows listed") << QStringList{"--start-dir", start, "--check", fixture(QStringLiteral("shop_orders.csv"))}
+                                     << 2 << "row 1: no column names a shipment field";
+    QTest::newRow("no sender profile") << QStringList{"--start-dir", fixture(QString()), "--check", good} << 2 << "my0.txt";
+    QTest::newRow("check") << QStringList{"--start-dir", start, "--sender", "1", "--check", good} << 0
+                           << "columns ignored (no field of that name): 注文番号";
 }
 
 void TestOrderList::batchCommand()

@@ -1,0 +1,184 @@
+// The batch command as a user runs it: mivo_tool on fixture start directories and order lists,
+// printing into PDF files that pdftotext reads back. No print service is needed.
+
+#include "shipment/Shipment.h"
+#include "platform/PdfFilePrinter.h"
+#include "print/Nk_d97Y_DotUnit.h"
+#include "tools/ShipmentJson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mivo;
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(MIVO_TEST_DATA "/batch/") + name;
+}
+
+struct Run {
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run tool(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(MIVO_TOOL), QStringList{QStringLiteral("batch")} + args);
+    Run run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.code = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// A start directory of its own, since the start sequence clears stale temporaries there.
+bool copyStartDir(const QString &from, const QString &to)
+{
+    const QDir source(fixture(from));
+    for (const QString &name : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(name), to + u'/' + name))
+            return false;
+    }
+    return true;
+}
+
+struct Word {
+    QString text;
+    double xMin, yMin;
+};
+
+QList<QList<Word>> pagesOf(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000))
+        return {};
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression page(QStringLiteral(R"re(<page [^>]*>(.*?)</page>)re"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="[-\d.]+" yMax="[-\d.]+">([^<]*)</word>)re"));
+    QList<QList<Word>> pages;
+    for (const auto &p : page.globalMatch(out)) {
+        QList<Word> words;
+        for (const auto &w : word.globalMatch(p.captured(1)))
+            words.append({w.captured(3), w.captured(1).toDouble(), w.captured(2).toDouble()});
+        pages.append(words);
+    }
+    return pages;
+}
+
+} // namespace
+
+class TestBatchTool : public QObject {
+    Q_OBJECT
+private slots:
+    // The registration's offsets of the feed the settings file chose, and the sender profile,
+    // are in every row; printed, each page holds its row at the single slip's positions.
+    void printsEachRowOnTheStartDirectorysBase()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString start = dir.filePath(QStringLiteral("start"));
+        QVERIFY(QDir().mkdir(start));
+        QVERIFY(copyStartDir(QStringLiteral("start_feed"), start));
+        const QString orders = fixture(QStringLiteral("orders_3rows.csv"));
+
+        const Run check = tool({QStringLiteral("--check"), QStringLiteral("--start-dir"), start, orders});
+        QVERIFY2(check.code == 0, qPrintable(check.err));
+        const QJsonArray rows = QJsonDocument::fromJson(check.out).object().value(u"shipments").toArray();
+        QCOMPARE(rows.size(), 3);
+        std::vector<TShipment> shipments;
+        for (const QJsonValue &row : rows) {
+            TShipment s;
+            QCOMPARE(ShipmentJson::fromJson(row.toObject(), s), std::nullopt);
+            QCOMPARE(s.ComboBox_SEL, 1);
+            QCOMPARE(s.Label_Prn_Top, QStringLiteral("40"));
+            QCOMPARE(s.Label_Prn_Left, QStringLiteral("-25"));
+            QCOMPARE(s.Edit_My, QStringLiteral("ミボ商店"));
+            QCOMPARE(QString(s.Edit_MyZip), QStringLiteral("150-0001"));
+            s.Label_dpix = s.Label_dpiy = QString::number(PdfFilePrinter::kDpi);
+            shipments.push_back(s);
+        }
+
+        const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
+        const Run print = tool({QStringLiteral("--pdf"), pdf, QStringLiteral("--start-dir"), start, orders});
+        QVERIFY2(print.code == 0, qPrintable(print.err));
+        // Standard error is no terminal here: no progress lines.
+        QVERIFY2(!print.err.contains(QStringLiteral("row 1 of")), qPrintable(print.err));
+        const QJsonObject summary = QJsonDocument::fromJson(print.out).object();
+        QCOMPARE(summary.value(u"pages").toInt(), 3);
+        QCOMPARE(summary.value(u"file").toString(), QFileInfo(pdf).absoluteFilePath());
+
+        const QList<QList<Word>> pages = pagesOf(pdf);
+        QCOMPARE(pages.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const TShipment &shipment = shipments[size_t(i)];
+            const std::vector<TSlipPlacement> list = TNk_d97_Dot::placements(shipment);
+            const std::vector<DevicePoint> dots = TNk_d97_Dot::devicePositions(shipment, list);
+            int found = 0;
+            for (size_t k = 0; k < list.size(); ++k) {
+                if (list[k].Text.isEmpty())
+                    continue;
+                const double x = dots[k].X * 72.0 / PdfFilePrinter::kDpi;
+                const double y = dots[k].Y * 72.0 / PdfFilePrinter::kDpi;
+                const auto at = std::find_if(pages[i].begin(), pages[i].end(), [&](const Word &w) {
+                    return std::abs(w.xMin - x) <= 0.5 && std::abs(w.yMin - y) <= 2.0 && list[k].Text.startsWith(w.text);
+                });
+                QVERIFY2(at != pages[i].end(), qPrintable(QStringLiteral("page %1: \"%2\" not at %3, %4 pt")
+                                                              .arg(i + 1)
+                                                              .arg(list[k].Text)
+                                                              .arg(x, 0, 'f', 2)
+                                                              .arg(y, 0, 'f', 2)));
+                ++found;
+            }
+            QVERIFY(found >= 10);
+        }
+    }
+
+    void printsNothingOnBadInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("stderrHas");
+        const QString good = fixture(QStringLiteral("orders_3rows.csv"));
+        QTest::newRow("bad row in the middle")
+            << QStringList{QStringLiteral("--start-dir"), fixture(QStringLiteral("start")),
+                           fixture(QStringLiteral("orders_bad_middle.csv"))}
+            << QStringLiteral("row 3, CheckBox_t1, CheckBox_t2: more than one time slot is set");
+        QTest::newRow("no sender profile")
+            << QStringList{QStringLiteral("--start-dir"), fixture(QStringLiteral("start")), QStringLiteral("--sender"),
+                           QStringLiteral("3"), good}
+            << QStringLiteral("my2.txt");
+    }
+
+    void printsNothingOnBadInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, stderrHas);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
+        const Run run = tool(QStringList{QStringLiteral("--pdf"), pdf} + args);
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(stderrHas), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+};
+
+QTEST_MAIN(TestBatchTool)
+#include "test_batch_tool.moc"
