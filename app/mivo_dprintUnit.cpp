@@ -286,7 +286,8 @@ void TForm_Main::buildPrintBlock()
     CheckBox_Date_1->setToolTip(u"チェックをはずすと日付を印字しません"_s);
     DateTimePicker_1 = named(new QDateEdit(this), u"DateTimePicker_1"_s, {318, y + 13, 120, 24});
     DateTimePicker_1->setCalendarPopup(true);
-    DateTimePicker_1->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    // The Japanese short date, whatever the locale: every other text of the window is Japanese.
+    DateTimePicker_1->setDisplayFormat(u"yyyy/MM/dd"_s);
     DateTimePicker_1->setFont(pixelFont(14));
     caption(this, u"ご希望お届け日"_s, {446, y + 1, 112, 13})->setFont(pixelFont(11));
     EntryEdit **dates[] = {&Edit_de_date1, &Edit_de_date2, &Edit_de_date3};

@@ -31,7 +31,7 @@ struct Run {
     QString err;
 };
 
-Run tool(const QStringList &args)
+Run runTool(const QStringList &args)
 {
     QProcess process;
     process.start(QStringLiteral(MIVO_TOOL), QStringList{QStringLiteral("batch")} + args);
@@ -97,7 +97,7 @@ private slots:
         QVERIFY(copyStartDir(QStringLiteral("start_feed"), start));
         const QString orders = fixture(QStringLiteral("orders_3rows.csv"));
 
-        const Run check = tool({QStringLiteral("--check"), QStringLiteral("--start-dir"), start, orders});
+        const Run check = runTool({QStringLiteral("--check"), QStringLiteral("--start-dir"), start, orders});
         QVERIFY2(check.code == 0, qPrintable(check.err));
         const QJsonArray rows = QJsonDocument::fromJson(check.out).object().value(u"shipments").toArray();
         QCOMPARE(rows.size(), 3);
@@ -115,7 +115,7 @@ private slots:
         }
 
         const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
-        const Run print = tool({QStringLiteral("--pdf"), pdf, QStringLiteral("--start-dir"), start, orders});
+        const Run print = runTool({QStringLiteral("--pdf"), pdf, QStringLiteral("--start-dir"), start, orders});
         QVERIFY2(print.code == 0, qPrintable(print.err));
         // Standard error is no terminal here: no progress lines.
         QVERIFY2(!print.err.contains(QStringLiteral("row 1 of")), qPrintable(print.err));
@@ -171,7 +171,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
-        const Run run = tool(QStringList{QStringLiteral("--pdf"), pdf} + args);
+        const Run run = runTool(QStringList{QStringLiteral("--pdf"), pdf} + args);
         QCOMPARE(run.code, 2);
         QVERIFY2(run.err.contains(stderrHas), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
