@@ -2,6 +2,7 @@
 // printing into PDF files that pdftotext reads back. No print service is needed.
 
 #include "shipment/Shipment.h"
+#include "tests/support/PdfWords.h"
 #include "platform/PdfFilePrinter.h"
 #include "print/Nk_d97Y_DotUnit.h"
 #include "tools/ShipmentJson.h"
@@ -55,31 +56,7 @@ bool copyStartDir(const QString &from, const QString &to)
     return true;
 }
 
-struct Word {
-    QString text;
-    double xMin, yMin;
-};
-
-QList<QList<Word>> pagesOf(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000))
-        return {};
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression page(QStringLiteral(R"re(<page [^>]*>(.*?)</page>)re"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="[-\d.]+" yMax="[-\d.]+">([^<]*)</word>)re"));
-    QList<QList<Word>> pages;
-    for (const auto &p : page.globalMatch(out)) {
-        QList<Word> words;
-        for (const auto &w : word.globalMatch(p.captured(1)))
-            words.append({w.captured(3), w.captured(1).toDouble(), w.captured(2).toDouble()});
-        pages.append(words);
-    }
-    return pages;
-}
+using Word = testing::PdfWord;
 
 } // namespace
 
@@ -123,7 +100,7 @@ private slots:
         QCOMPARE(summary.value(u"pages").toInt(), 3);
         QCOMPARE(summary.value(u"file").toString(), QFileInfo(pdf).absoluteFilePath());
 
-        const QList<QList<Word>> pages = pagesOf(pdf);
+        const QList<QList<Word>> pages = testing::pdfPages(pdf);
         QCOMPARE(pages.size(), 3);
         for (int i = 0; i < 3; ++i) {
             const TShipment &shipment = shipments[size_t(i)];

@@ -3,6 +3,7 @@
 // service is needed.
 
 #include "shipment/Shipment.h"
+#include "tests/support/PdfWords.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/PdfFilePrinter.h"
 #include "print/BatchPrint.h"
@@ -17,32 +18,7 @@ using namespace mivo;
 
 namespace {
 
-struct Word {
-    QString text;
-    double xMin, yMin;
-};
-
-// The words of each page, in page order.
-QList<QList<Word>> pagesOf(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000))
-        return {};
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression page(QStringLiteral(R"re(<page [^>]*>(.*?)</page>)re"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="[-\d.]+" yMax="[-\d.]+">([^<]*)</word>)re"));
-    QList<QList<Word>> pages;
-    for (const auto &p : page.globalMatch(out)) {
-        QList<Word> words;
-        for (const auto &w : word.globalMatch(p.captured(1)))
-            words.append({w.captured(3), w.captured(1).toDouble(), w.captured(2).toDouble()});
-        pages.append(words);
-    }
-    return pages;
-}
+using Word = testing::PdfWord;
 
 TShipment row(int n)
 {
@@ -81,7 +57,7 @@ private slots:
         PdfFilePrinter printer(file);
         QCOMPARE(BatchPrint::run(rows, printer), 3);
 
-        const QList<QList<Word>> pages = pagesOf(file);
+        const QList<QList<Word>> pages = testing::pdfPages(file);
         QCOMPARE(pages.size(), 3);
         for (int i = 0; i < 3; ++i) {
             // The single slip's layout of the row, at the resolution the batch fixed into it.

@@ -10,6 +10,7 @@
 #include "platform/PdfPage.h"
 #include "print/BatchPrint.h"
 #include "shipment/Shipment.h"
+#include "tests/support/PdfWords.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,29 +72,7 @@ Run run(const QString &program, const QStringList &args, const QByteArray &input
     return result;
 }
 
-struct Word {
-    QString text;
-    double xMin, yMin, xMax, yMax;
-};
-
-QList<Word> wordsOf(const QString &pdf)
-{
-    const Run r = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
-    QList<Word> words;
-    for (const auto &m : word.globalMatch(QString::fromUtf8(r.out))) {
-        QString text = m.captured(5);
-        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
-            .replace(QLatin1String("&gt;"), QLatin1String(">"))
-            .replace(QLatin1String("&quot;"), QLatin1String("\""))
-            .replace(QLatin1String("&apos;"), QLatin1String("'"))
-            .replace(QLatin1String("&amp;"), QLatin1String("&"));
-        words.append({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                      m.captured(4).toDouble()});
-    }
-    return words;
-}
+using Word = mivo::testing::PdfWord;
 
 // The corner of the printable area of the queue's default paper, in points from the top-left
 // of the page, as the queue's PPD gives it (PostScript measures from the bottom).
@@ -202,7 +181,7 @@ private:
         const QJsonArray placements = QJsonDocument::fromJson(layout.out).array();
         QVERIFY(placements.size() >= 20);
 
-        const QList<Word> words = wordsOf(pdf);
+        const QList<Word> words = mivo::testing::pdfWords(pdf);
         QVERIFY2(!words.isEmpty(), qPrintable(pdf));
         const double xRes = dpix.toDouble();
         const double yRes = dpiy.toDouble();
@@ -377,7 +356,7 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::WriteOnly));
         QVERIFY(out.write(page.finish()) > 0);
         out.close();
-        const QList<Word> words = wordsOf(file);
+        const QList<Word> words = mivo::testing::pdfWords(file);
         QCOMPARE(words.size(), 2);
         QCOMPARE(words[0].text, QStringLiteral("corner"));
         QVERIFY2(std::abs(words[0].xMin - 36) < 0.05 && std::abs(words[0].yMin - 18) < 0.05,
