@@ -46,7 +46,11 @@ Commands:
       one page per row, in the file's order. Every row is checked first: any
       bad row stops the batch before anything is printed, with every bad row
       listed. --check only checks. Progress goes to standard error when it is
-      a terminal.
+      a terminal. Each row is built on what the program would show at start in
+      the folder DIR (default: the current one): the printer, paper feed and
+      offsets of its settings and registration files, and the sender profile
+      of tab N (1 to 10, default 1), which must exist. Without --printer or
+      --pdf the job goes to the printer registered for the feed.
 
   settings FILE
       Reads the settings file FILE (code page 932) as the program does at
