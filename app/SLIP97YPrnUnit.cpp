@@ -1,5 +1,6 @@
 #include "app/SLIP97YPrnUnit.h"
 
+#include "app/ButtonPictures.h"
 #include "shipment/Shipment.h"
 #include "controls/SaNumEdit.h"
 #include "platform/Exceptions.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStyle>
 
 #include <exception>
 
@@ -68,7 +68,7 @@ TForm_SLIP97YPrn::TForm_SLIP97YPrn(TShipment &shipment, QWidget *parent, FileIo:
     Label1->setBuddy(SaNumEdit_TOP);
     Label2->setBuddy(SaNumEdit_LEFT);
 
-    BitBtn_MRGN = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("印字位置登録"), this);
+    BitBtn_MRGN = new QPushButton(ButtonPictures::icon(ButtonPictures::Kind::Save), QStringLiteral("印字位置登録"), this);
     BitBtn_MRGN->setObjectName(QStringLiteral("BitBtn_MRGN"));
     BitBtn_MRGN->setGeometry(30, 98, 122, 25);
     // The dialog has no default button, so Enter in a field must not press this one. Qt makes
