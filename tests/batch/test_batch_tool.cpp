@@ -2,7 +2,7 @@
 // printing into PDF files that pdftotext reads back. No print service is needed.
 
 #include "shipment/Shipment.h"
-#include "tests/support/PdfWords.h"
+#include "tests/support/SlipOnPage.h"
 #include "platform/PdfFilePrinter.h"
 #include "print/Nk_d97Y_DotUnit.h"
 #include "tools/ShipmentJson.h"
@@ -103,26 +103,10 @@ private slots:
         const QList<QList<Word>> pages = testing::pdfPages(pdf);
         QCOMPARE(pages.size(), 3);
         for (int i = 0; i < 3; ++i) {
-            const TShipment &shipment = shipments[size_t(i)];
-            const std::vector<TSlipPlacement> list = TNk_d97_Dot::placements(shipment);
-            const std::vector<DevicePoint> dots = TNk_d97_Dot::devicePositions(shipment, list);
-            int found = 0;
-            for (size_t k = 0; k < list.size(); ++k) {
-                if (list[k].Text.isEmpty())
-                    continue;
-                const double x = dots[k].X * 72.0 / PdfFilePrinter::kDpi;
-                const double y = dots[k].Y * 72.0 / PdfFilePrinter::kDpi;
-                const auto at = std::find_if(pages[i].begin(), pages[i].end(), [&](const Word &w) {
-                    return std::abs(w.xMin - x) <= 0.5 && std::abs(w.yMin - y) <= 2.0 && list[k].Text.startsWith(w.text);
-                });
-                QVERIFY2(at != pages[i].end(), qPrintable(QStringLiteral("page %1: \"%2\" not at %3, %4 pt")
-                                                              .arg(i + 1)
-                                                              .arg(list[k].Text)
-                                                              .arg(x, 0, 'f', 2)
-                                                              .arg(y, 0, 'f', 2)));
-                ++found;
-            }
-            QVERIFY(found >= 10);
+            const testing::SlipOnPage check =
+                testing::checkSlipOnPage(pages[i], shipments[size_t(i)], PdfFilePrinter::kDpi);
+            QVERIFY2(check.missing.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(i + 1) + check.missing));
+            QVERIFY(check.found >= 10);
         }
     }
 

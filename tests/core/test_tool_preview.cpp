@@ -1,6 +1,8 @@
 // `mivo_tool preview`: the slip as PNG, each text where `mivo_tool layout` puts it at the same
 // resolution. Every file these tests aim at is made inside their own temporary folder.
 
+#include "tests/support/RunProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,28 +17,11 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = mivo::testing::ProcessRun;
 
 Run tool(const QStringList &args, const QByteArray &input)
 {
-    QProcess process;
-    process.start(QStringLiteral(MIVO_BUILD_DIR "/tools/mivo_tool"), args);
-    process.write(input);
-    process.closeWriteChannel();
-    Run result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return mivo::testing::runProcess(QStringLiteral(MIVO_BUILD_DIR "/tools/mivo_tool"), args, input);
 }
 
 QJsonObject sample(const QJsonObject &changes = {})

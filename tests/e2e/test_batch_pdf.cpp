@@ -3,7 +3,7 @@
 // service is needed.
 
 #include "shipment/Shipment.h"
-#include "tests/support/PdfWords.h"
+#include "tests/support/SlipOnPage.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/PdfFilePrinter.h"
 #include "print/BatchPrint.h"
@@ -63,26 +63,9 @@ private slots:
             // The single slip's layout of the row, at the resolution the batch fixed into it.
             const TShipment &shipment = rows[size_t(i)];
             QCOMPARE(shipment.Label_dpix, QString::number(PdfFilePrinter::kDpi));
-            const std::vector<TSlipPlacement> list = TNk_d97_Dot::placements(shipment);
-            const std::vector<DevicePoint> dots = TNk_d97_Dot::devicePositions(shipment, list);
-            int found = 0;
-            for (size_t k = 0; k < list.size(); ++k) {
-                if (list[k].Text.isEmpty())
-                    continue;
-                const double x = dots[k].X * 72.0 / PdfFilePrinter::kDpi;
-                const double y = dots[k].Y * 72.0 / PdfFilePrinter::kDpi;
-                const auto at = std::find_if(pages[i].begin(), pages[i].end(), [&](const Word &w) {
-                    return std::abs(w.xMin - x) <= 0.5 && std::abs(w.yMin - y) <= 2.0 && list[k].Text.startsWith(w.text);
-                });
-                QVERIFY2(at != pages[i].end(), qPrintable(QStringLiteral("page %1: entry %2 \"%3\" not at %4, %5 pt")
-                                                              .arg(i + 1)
-                                                              .arg(list[k].No)
-                                                              .arg(list[k].Text)
-                                                              .arg(x, 0, 'f', 2)
-                                                              .arg(y, 0, 'f', 2)));
-                ++found;
-            }
-            QCOMPARE(found, i == 1 ? 15 : 14);  // the time-slot mark on row 2 only
+            const testing::SlipOnPage check = testing::checkSlipOnPage(pages[i], shipment, PdfFilePrinter::kDpi);
+            QVERIFY2(check.missing.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(i + 1) + check.missing));
+            QCOMPARE(check.found, i == 1 ? 15 : 14);  // the time-slot mark on row 2 only
             // Nothing of another row on the page.
             for (const Word &w : pages[i]) {
                 for (int other = 1; other <= 3; ++other) {

@@ -11,6 +11,7 @@
 #include "print/BatchPrint.h"
 #include "shipment/Shipment.h"
 #include "tests/support/PdfWords.h"
+#include "tests/support/RunProcess.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,40 +37,11 @@ namespace {
 const QString kPrintService = QStringLiteral(MIVO_SOURCE_DIR "/scripts/print-service");
 const QString kTool = QStringLiteral(MIVO_TOOL);
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
+using Run = mivo::testing::ProcessRun;
 Run run(const QString &program, const QStringList &args, const QByteArray &input = {}, int timeoutMs = 60000,
         const QStringList &environment = {})
 {
-    QProcess process;
-    if (!environment.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString &pair : environment)
-            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-        process.setProcessEnvironment(env);
-    }
-    process.start(program, args);
-    Run result;
-    if (!process.waitForStarted()) {
-        result.err = process.errorString().toUtf8();
-        return result;
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = "timed out";
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return mivo::testing::runProcess(program, args, input, timeoutMs, environment);
 }
 
 using Word = mivo::testing::PdfWord;

@@ -2,6 +2,8 @@
 // own that nobody can have planted, and leaves the old file as it was when the write fails.
 // Everything these tests aim at is made inside their own temporary folder.
 
+#include "tests/support/RunProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,11 +19,7 @@ namespace {
 
 const QString kTool = QStringLiteral(MIVO_TOOL);
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = mivo::testing::ProcessRun;
 
 // The tool through a shell, so that a case can set a limit first; the target is "$1".
 Run printPdf(const QString &target, const QString &shellPrefix = {})
@@ -29,22 +27,10 @@ Run printPdf(const QString &target, const QString &shellPrefix = {})
     QFile sample(QStringLiteral(MIVO_TEST_DATA "/sample_shipment.json"));
     if (!sample.open(QIODevice::ReadOnly))
         return {};
-    QProcess process;
-    process.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"), shellPrefix + QStringLiteral(" exec \"$0\" print --pdf \"$1\""), kTool,
-                   target});
-    process.write(sample.readAll());
-    process.closeWriteChannel();
-    Run result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return mivo::testing::runProcess(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), shellPrefix + QStringLiteral(" exec \"$0\" print --pdf \"$1\""), kTool, target},
+        sample.readAll());
 }
 
 QByteArray contentOf(const QString &path)
