@@ -404,11 +404,8 @@ void TForm_Main::readControls()
         if (!w)
             continue;
         std::visit(Overloaded{
-                       [&](QString TShipment::*m) {
-                           if (auto *edit = qobject_cast<QLineEdit *>(w))
-                               s.*m = edit->text();
-                       },
-                       [&](HalfWidthText TShipment::*m) {
+                       // The texts, plain or half-width (which converts as it is assigned).
+                       [&](auto TShipment::*m) {
                            if (auto *edit = qobject_cast<QLineEdit *>(w))
                                s.*m = edit->text();
                        },
