@@ -8,6 +8,7 @@
 #include "session/FieldRules.h"
 #include "session/SupportLinks.h"
 #include "platform/NkPrinter.h"
+#include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"
 #include "shipment/ZenToHan.h"
 #include "transfer/MemoReflowMetrics.h"
@@ -57,13 +58,6 @@ QFont pixelFont(int pixels, bool bold = false)
     font.setBold(bold);
     return font;
 }
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 
@@ -302,7 +296,7 @@ void TForm_Main::buildPrintBlock()
 
     GroupBox_Time = named(new QGroupBox(u"ご希望時間帯"_s, this), u"GroupBox_Time"_s, {574, y, 106, 137});
     GroupBox_Time->setFont(pixelFont(12));
-    const QStringList slotCaptions = {u"9→13時"_s, u"13→15時"_s, u"15→17時"_s, u"17→19時"_s, u"希望なし"_s};
+    const QStringList slotCaptions = TShipment::timeSlotCaptions();
     QCheckBox **boxes[] = {&CheckBox_t1, &CheckBox_t2, &CheckBox_t3, &CheckBox_t4, &CheckBox_t5};
     for (int i = 0; i < 5; ++i) {
         *boxes[i] = named(new QCheckBox(slotCaptions[i], GroupBox_Time), u"CheckBox_t%1"_s.arg(i + 1), {8, 20 + i * 23, 94, 22});
@@ -643,9 +637,7 @@ void TForm_Main::CheckBox_MyClick()
 void TForm_Main::CheckBox_tClick(int box)
 {
     handle([&] {
-        const bool checked = m_session.shipment().*std::array{&TShipment::CheckBox_t1, &TShipment::CheckBox_t2,
-                                                              &TShipment::CheckBox_t3, &TShipment::CheckBox_t4,
-                                                              &TShipment::CheckBox_t5}[box - 1];
+        const bool checked = m_session.shipment().*TShipment::timeSlots()[size_t(box - 1)];
         MainSession::CheckBox_tClick(m_session.shipment(), box, checked);
     });
 }

@@ -5,8 +5,6 @@
 #include "controls/NumTextModel.h"
 #include "platform/MessageBox.h"
 
-#include <QDir>
-
 namespace mivo {
 
 PositionAdjustment::PositionAdjustment(TShipment &shipment, FileIo::WriteDevice writeDevice)
@@ -43,11 +41,7 @@ QString PositionAdjustment::questionText()
 
 QString PositionAdjustment::filePath() const
 {
-    // The file the feed's registration is loaded from, so that what is stored here is what the
-    // next load finds. A record that never captured its start directory must not send the file
-    // to the root folder.
-    const QString dir = m_shipment.Label_CurrentDir.isEmpty() ? QDir::currentPath() : m_shipment.Label_CurrentDir;
-    return PrinterRegistration::path(dir);
+    return PrinterRegistration::filePath(m_shipment);
 }
 
 PositionAdjustment::Result PositionAdjustment::BitBtn_MRGNClick(const QString &top, const QString &left)

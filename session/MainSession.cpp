@@ -73,7 +73,11 @@ bool MainSession::SpeedButton_F2Click(Focus &focus)
 
 Focus MainSession::SpeedButton_F11Click()
 {
-    return PrintCommand::run(m_shipment, m_printer) == PrintCommand::Outcome::Declined ? Focus::Edit_G1 : Focus::Stay;
+    // Declining leaves everything as it was.
+    if (MessageBox::question(PrintCommand::question()) != MessageBox::Answer::Yes)
+        return Focus::Edit_G1;
+    PrintCommand::run(m_shipment, m_printer);
+    return Focus::Stay;
 }
 
 void MainSession::BitBtn_CLSClick()
@@ -131,11 +135,7 @@ void MainSession::BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog)
 
 void MainSession::CheckBox_tClick(TShipment &s, int box, bool checked)
 {
-    if (!checked)
-        return;
-    bool *const boxes[] = {&s.CheckBox_t1, &s.CheckBox_t2, &s.CheckBox_t3, &s.CheckBox_t4, &s.CheckBox_t5};
-    for (int i = 0; i < 5; ++i)
-        *boxes[i] = i + 1 == box;
+    s.setTimeSlot(box, checked);
 }
 
 } // namespace mivo

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace mivo {
 
 // A field whose every change, by the user or by the program, passes through the half-width
@@ -79,6 +81,14 @@ public:
     QString Label_Warning;
     QString Memo1;
     QString Memo2;
+
+    // The five time slots (ご希望時間帯) in the order of their boxes, CheckBox_t1 first, with
+    // the captions the boxes show.
+    static const std::array<bool TShipment::*, 5> &timeSlots();
+    static QStringList timeSlotCaptions();
+    // At most one slot is wanted: checking slot box (1 to 5) clears the other four; clearing a
+    // box touches nothing else.
+    void setTimeSlot(int box, bool checked);
 
     static QStringList paperFeedNames();
     static QStringList fontSizeNames();

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/RecordingPrinter.h"
 #include "print/PrintCommand.h"
+#include "session/MainSession.h"
 
 #include <QTest>
 
@@ -58,9 +59,11 @@ void TestPrintCommand::answersOtherThanYesPrintNothing()
 {
     QFETCH(Answer, answer);
     RecordingPrinter printer({device()});
-    TShipment s = shipment();
+    MainSession session(printer);
+    TShipment &s = session.shipment();
+    s = shipment();
     MessageBox::setNextAnswer(answer);
-    QCOMPARE(PrintCommand::run(s, printer), PrintCommand::Outcome::Declined);
+    QCOMPARE(session.SpeedButton_F11Click(), Focus::Edit_G1);
     QCOMPARE(MessageBox::lastText(), u"印刷しますか?"_qs);
     QCOMPARE(printer.log(), QStringList());
     QCOMPARE(s.Label_dpix, u"old"_qs);
@@ -70,9 +73,10 @@ void TestPrintCommand::answersOtherThanYesPrintNothing()
 void TestPrintCommand::yesPrintsOnePageUnderTheTitle()
 {
     RecordingPrinter printer({device()});
-    TShipment s = shipment();
+    MainSession session(printer);
+    session.shipment() = shipment();
     MessageBox::setNextAnswer(Answer::Yes);
-    QCOMPARE(PrintCommand::run(s, printer), PrintCommand::Outcome::Printed);
+    QCOMPARE(session.SpeedButton_F11Click(), Focus::Stay);
     const QStringList log = printer.log();
     QCOMPARE(log.first(), u"begin mivo_ZELBRA  "_qs);
     QCOMPARE(log.last(), u"end"_qs);
@@ -104,7 +108,7 @@ void TestPrintCommand::effectiveResolution()
     QFETCH(QString, dpiy);
     RecordingPrinter printer({device(xDpi, yDpi, scale, scale)});
     TShipment s = shipment();
-    PrintCommand::run(s, printer, PrintCommand::Confirmation::Skip);
+    PrintCommand::run(s, printer);
     QCOMPARE(s.Label_dpix, dpix);
     QCOMPARE(s.Label_dpiy, dpiy);
 }
@@ -141,7 +145,6 @@ void TestPrintCommand::failures()
     printer.failBeginDoc(failBegin);
     TShipment s = shipment();
     s.Label_Prn_Top = top;
-    MessageBox::setNextAnswer(Answer::Yes);
     bool threw = false;
     try {
         PrintCommand::run(s, printer);
