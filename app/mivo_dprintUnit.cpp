@@ -74,7 +74,7 @@ TForm_Main::TForm_Main(TNkPrinter &printer, QWidget *parent)
     build();
     wire();
     // Created once, hidden between uses; it edits the offsets of this window's record.
-    m_positionDialog = new TForm_SLIP97YPrn(m_session.shipment(), this);
+    m_positionDialog = new TForm_SLIP97YPrn(m_session.positionAdjustment(), this);
 }
 
 TForm_Main::~TForm_Main()
@@ -619,7 +619,7 @@ void TForm_Main::BitBtn_PrnSetClick()
 void TForm_Main::BitBtn_PrnSet2Click()
 {
     // How the dialog was closed does not matter: a store has already changed the record.
-    handle([&] { m_positionDialog->ShowModal(); });
+    handle([&] { m_session.BitBtn_PrnSet2Click(*m_positionDialog); });
 }
 
 void TForm_Main::CheckBox_MyClick()

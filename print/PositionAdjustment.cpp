@@ -3,7 +3,6 @@
 #include "print/PrinterRegistration.h"
 #include "shipment/Shipment.h"
 #include "controls/NumTextModel.h"
-#include "platform/MessageBox.h"
 
 namespace mivo {
 
@@ -44,19 +43,18 @@ QString PositionAdjustment::filePath() const
     return PrinterRegistration::filePath(m_shipment);
 }
 
-PositionAdjustment::Result PositionAdjustment::BitBtn_MRGNClick(const QString &top, const QString &left)
+QString PositionAdjustment::section() const
 {
-    // The feed current when the button was pressed, whatever happens while the question is open.
-    const QString section = m_shipment.paperFeedText();
-    if (MessageBox::question(questionText()) != MessageBox::Answer::Yes)
-        return Result::StayOpen;
+    return m_shipment.paperFeedText();
+}
 
+void PositionAdjustment::store(const QString &section, const QString &top, const QString &left)
+{
     PrinterRegistration::writeEntry(filePath(), section,
                                     {m_shipment.ComboBox1.text, m_shipment.Label_PrinterIndex, top, left},
                                     m_writeDevice);
     m_shipment.Label_Prn_Top = top;
     m_shipment.Label_Prn_Left = left;
-    return Result::Close;
 }
 
 } // namespace mivo

@@ -14,7 +14,10 @@
 
 namespace mivo {
 
-MainSession::MainSession(TNkPrinter &printer) : m_printer(printer), m_registration(m_shipment, printer) {}
+MainSession::MainSession(TNkPrinter &printer)
+    : m_printer(printer), m_registration(m_shipment, printer), m_adjustment(m_shipment)
+{
+}
 
 QString MainSession::windowCaption()
 {
@@ -131,6 +134,21 @@ void MainSession::ComboBox_SELChange(int feed)
 void MainSession::BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog)
 {
     m_registration.BitBtn_PrnSetClick(dialog);
+}
+
+void MainSession::BitBtn_PrnSet2Click(TPositionDialog &dialog)
+{
+    dialog.execute(m_adjustment);
+}
+
+PositionAdjustment::Result MainSession::BitBtn_MRGNClick(PositionAdjustment &adjustment, const QString &top,
+                                                         const QString &left)
+{
+    const QString section = adjustment.section();
+    if (MessageBox::question(PositionAdjustment::questionText()) != MessageBox::Answer::Yes)
+        return PositionAdjustment::Result::StayOpen;
+    adjustment.store(section, top, left);
+    return PositionAdjustment::Result::Close;
 }
 
 void MainSession::CheckBox_tClick(TShipment &s, int box, bool checked)

@@ -1,5 +1,6 @@
 #include "print/PositionAdjustment.h"
 #include "print/PrinterRegistration.h"
+#include "session/MainSession.h"
 #include "shipment/Shipment.h"
 #include "platform/Cp932Codec.h"
 #include "platform/Exceptions.h"
@@ -31,6 +32,12 @@ TShipment shipmentIn(const QString &dir, int feed = 0)
     s.Label_Prn_Top = QStringLiteral("5");
     s.Label_Prn_Left = QStringLiteral("6");
     return s;
+}
+
+// The store button's flow on an adjustment of its own.
+PositionAdjustment::Result press(PositionAdjustment &&adjustment, const QString &top, const QString &left)
+{
+    return MainSession::BitBtn_MRGNClick(adjustment, top, left);
 }
 
 } // namespace
@@ -98,7 +105,7 @@ void TestPositionAdjustment::store()
     QTemporaryDir dir;
     TShipment s = shipmentIn(dir.path());
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    QCOMPARE(PositionAdjustment(s).BitBtn_MRGNClick(top, left), PositionAdjustment::Result::Close);
+    QCOMPARE(press(PositionAdjustment(s), top, left), PositionAdjustment::Result::Close);
 
     QCOMPARE(MessageBox::lastText(), u"印字位置調整の余白を登録しますか?"_qs);
     // The four keys in their order, the printer name trimmed.
@@ -116,7 +123,7 @@ void TestPositionAdjustment::storeOnlyTheCurrentFeed()
     QVERIFY(QFile::copy(kFixture, path));
     TShipment s = shipmentIn(dir.path(), 1);
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    QCOMPARE(PositionAdjustment(s).BitBtn_MRGNClick(u"30"_qs, u"-12"_qs), PositionAdjustment::Result::Close);
+    QCOMPARE(press(PositionAdjustment(s), u"30"_qs, u"-12"_qs), PositionAdjustment::Result::Close);
 
     const QByteArray bytes = readBytes(path);
     QVERIFY(bytes.startsWith(Cp932Codec::encode(kHandSection)));
@@ -133,7 +140,7 @@ void TestPositionAdjustment::sectionTakenBeforeTheQuestion()
         s.ComboBox_SEL = 1;
         return MessageBox::Answer::Yes;
     });
-    PositionAdjustment(s).BitBtn_MRGNClick(u"1"_qs, u"2"_qs);
+    press(PositionAdjustment(s), u"1"_qs, u"2"_qs);
     MessageBox::setPresenter({});
     QVERIFY(Cp932Codec::decode(readBytes(PrinterRegistration::path(dir.path()))).startsWith(u"[手差し]\r\n"_qs));
 }
@@ -155,7 +162,7 @@ void TestPositionAdjustment::anyOtherAnswerChangesNothing()
     TShipment s = shipmentIn(dir.path());
     const int shown = MessageBox::shownCount();
     MessageBox::setNextAnswer(answer);
-    QCOMPARE(PositionAdjustment(s).BitBtn_MRGNClick(u"30"_qs, u"-12"_qs), PositionAdjustment::Result::StayOpen);
+    QCOMPARE(press(PositionAdjustment(s), u"30"_qs, u"-12"_qs), PositionAdjustment::Result::StayOpen);
     QCOMPARE(MessageBox::shownCount(), shown + 1);
     QCOMPARE(readBytes(path), readBytes(kFixture));
     QCOMPARE(s.Label_Prn_Top, u"5"_qs);
@@ -188,7 +195,7 @@ void TestPositionAdjustment::failedWriteKeepsOffsets()
                                                    : FileIo::WriteDevice());
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     try {
-        adjustment.BitBtn_MRGNClick(u"30"_qs, u"-12"_qs);
+        MainSession::BitBtn_MRGNClick(adjustment, u"30"_qs, u"-12"_qs);
         QFAIL("the offsets were stored");
     } catch (const EInOutError &e) {
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));

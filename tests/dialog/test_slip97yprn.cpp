@@ -27,6 +27,7 @@ namespace {
 struct Fixture {
     QTemporaryDir dir;
     TShipment shipment;
+    PositionAdjustment adjustment{shipment};
     std::unique_ptr<TForm_SLIP97YPrn> dialog;
     int beeps = 0;
 
@@ -37,7 +38,7 @@ struct Fixture {
         shipment.Label_PrinterIndex = QStringLiteral("1");
         shipment.Label_Prn_Top = top;
         shipment.Label_Prn_Left = left;
-        dialog = std::make_unique<TForm_SLIP97YPrn>(shipment, mainWindow);
+        dialog = std::make_unique<TForm_SLIP97YPrn>(adjustment, mainWindow);
         for (TSaNumEdit *field : {dialog->SaNumEdit_TOP, dialog->SaNumEdit_LEFT})
             field->setBeepFunction([this] { ++beeps; });
     }
