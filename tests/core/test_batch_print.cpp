@@ -1,6 +1,6 @@
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "print/BatchPrint.h"
 #include "print/PrintCommand.h"
 

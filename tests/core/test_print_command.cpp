@@ -1,14 +1,16 @@
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "print/PrintCommand.h"
 #include "session/MainSession.h"
+#include "tests/support/BoxScriptFailure.h"
 
 #include <QTest>
 
 using namespace mivo;
 using Answer = MessageBox::Answer;
+using Box = MessageBox::Script;
 
 Q_DECLARE_METATYPE(MessageBox::Answer)
 
@@ -39,6 +41,7 @@ TShipment shipment()
 class TestPrintCommand : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { testing::failTestOnBoxScript(); }
     void answersOtherThanYesPrintNothing_data();
     void answersOtherThanYesPrintNothing();
     void yesPrintsOnePageUnderTheTitle();
@@ -62,9 +65,10 @@ void TestPrintCommand::answersOtherThanYesPrintNothing()
     MainSession session(printer);
     TShipment &s = session.shipment();
     s = shipment();
-    MessageBox::setNextAnswer(answer);
-    QCOMPARE(session.SpeedButton_F11Click(), Focus::Edit_G1);
-    QCOMPARE(MessageBox::lastText(), u"印刷しますか?"_qs);
+    {
+        Box boxes{Box::question(u"印刷しますか?"_qs, answer)};
+        QCOMPARE(session.SpeedButton_F11Click(), Focus::Edit_G1);
+    }
     QCOMPARE(printer.log(), QStringList());
     QCOMPARE(s.Label_dpix, u"old"_qs);
     QCOMPARE(s.Label_dpiy, u"old"_qs);
@@ -75,8 +79,10 @@ void TestPrintCommand::yesPrintsOnePageUnderTheTitle()
     RecordingPrinter printer({device()});
     MainSession session(printer);
     session.shipment() = shipment();
-    MessageBox::setNextAnswer(Answer::Yes);
-    QCOMPARE(session.SpeedButton_F11Click(), Focus::Stay);
+    {
+        Box boxes{Box::question(u"印刷しますか?"_qs, Answer::Yes)};
+        QCOMPARE(session.SpeedButton_F11Click(), Focus::Stay);
+    }
     const QStringList log = printer.log();
     QCOMPARE(log.first(), u"begin mivo_ZELBRA  "_qs);
     QCOMPARE(log.last(), u"end"_qs);
