@@ -78,9 +78,14 @@ QString TShipment::addressWarningText()
     return QStringLiteral("警告:おところ①の文字数が多すぎます。　おところ②へ分割してください");
 }
 
+QString TShipment::addressWarning(const QString &add1)
+{
+    return add1.size() > 40 ? addressWarningText() : QString();
+}
+
 void TShipment::Edit_Warning()
 {
-    Label_Warning = Edit_Add1.size() > 40 ? addressWarningText() : QString();
+    Label_Warning = addressWarning(Edit_Add1);
 }
 
 } // namespace mivo

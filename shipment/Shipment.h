@@ -100,10 +100,13 @@ public:
     void Edit_Cls();
     // Empties the sender fields.
     void Edit_Cls_My();
-    // The address check: line ① longer than 40 characters raises the warning text.
+    // The address check on this record's line ①, into Label_Warning.
     void Edit_Warning();
 
     static QString addressWarningText();
+    // The address check itself: a line ① longer than 40 characters raises the warning text,
+    // otherwise there is none.
+    static QString addressWarning(const QString &add1);
 };
 
 } // namespace mivo
