@@ -73,6 +73,10 @@ TForm_Main::TForm_Main(TNkPrinter &printer, QWidget *parent)
     setFixedSize(kClientWidth, kClientHeight);
     build();
     wire();
+    for (const ShipmentField &field : shipmentFields()) {
+        if (field.entry)
+            boundControl(field);
+    }
     // Created once, hidden between uses; it edits the offsets of this window's record.
     m_positionDialog = new TForm_SLIP97YPrn(m_session.positionAdjustment(), this);
 }
@@ -385,6 +389,22 @@ QWidget *TForm_Main::control(const QString &name) const
     return findChild<QWidget *>(name);
 }
 
+QWidget *TForm_Main::boundControl(const ShipmentField &field) const
+{
+    QWidget *w = control(QString(field.name));
+    const bool fits = w && std::visit(Overloaded{
+                                          [&](auto TShipment::*) { return qobject_cast<QLineEdit *>(w) != nullptr; },
+                                          [&](bool TShipment::*) { return qobject_cast<QCheckBox *>(w) != nullptr; },
+                                          [&](int TShipment::*) { return qobject_cast<QComboBox *>(w) != nullptr; },
+                                          [&](QDate TShipment::*) { return qobject_cast<QDateEdit *>(w) != nullptr; },
+                                      },
+                                      field.member);
+    // A misspelt or mistyped field would silently never reach the record: stop at once.
+    if (!fits)
+        qFatal("no control of the field's kind for entry field %s", field.name.data());
+    return w;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The record and the controls
 
@@ -394,9 +414,7 @@ void TForm_Main::readControls()
     for (const ShipmentField &field : shipmentFields()) {
         if (!field.entry)
             continue;
-        QWidget *w = control(QString(field.name));
-        if (!w)
-            continue;
+        QWidget *w = boundControl(field);
         std::visit(Overloaded{
                        // The texts, plain or half-width (which converts as it is assigned).
                        [&](auto TShipment::*m) {
@@ -427,9 +445,7 @@ void TForm_Main::writeControls()
     for (const ShipmentField &field : shipmentFields()) {
         if (!field.entry)
             continue;
-        QWidget *w = control(QString(field.name));
-        if (!w)
-            continue;
+        QWidget *w = boundControl(field);
         // Line edits keep their signals: only user edits reach handlers (textEdited), and the
         // edit itself follows every change of its text.
         const QSignalBlocker quiet(qobject_cast<QLineEdit *>(w) ? nullptr : w);
