@@ -3,6 +3,7 @@
 #include "app/CupsPrinterSetupDialog.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/SingleInstance.h"
+#include "app/WindowScreenshot.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ShellOpen.h"
 #include "platform/CupsPrinter.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QTimer>
 #include <QUrl>
 
 #include "mivo_version.h"
@@ -20,24 +20,6 @@
 #include <cstring>
 
 using namespace mivo;
-
-namespace {
-
-// MIVO_SCREENSHOT=FILE: once the start sequence has run, the window is saved as a PNG picture
-// there and closed as by its close box. For a look at the window on a machine without a screen:
-// nobody is there to answer a box, so boxes go to standard error instead.
-void takeScreenshotAndClose(TForm_Main &window, const QString &path)
-{
-    // Queued behind the start sequence, which the first show queues.
-    QTimer::singleShot(0, &window, [&window, path] {
-        const bool saved = window.grab().save(path, "PNG");
-        std::fprintf(stderr, saved ? "window picture: %s\n" : "could not save the window picture to %s\n",
-                     qPrintable(path));
-        window.close();
-    });
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -61,8 +43,7 @@ int main(int argc, char *argv[])
     instance.listen();
 
     installFontSubstitutes();
-    const QString screenshot = qEnvironmentVariable("MIVO_SCREENSHOT");
-    if (screenshot.isEmpty())
+    if (WindowScreenshot::requestedPath().isEmpty())
         MessageBoxPresenter::install();
     ShellOpen::setOpener([](const QString &address) { QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode)); });
 
@@ -78,7 +59,6 @@ int main(int argc, char *argv[])
     });
 
     window.show();
-    if (!screenshot.isEmpty())
-        takeScreenshotAndClose(window, screenshot);
+    WindowScreenshot::takeIfRequested(window);
     return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include "session/FieldRules.h"
 #include "session/SupportLinks.h"
 #include "platform/NkPrinter.h"
+#include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"
 #include "shipment/ZenToHan.h"
 #include "transfer/MemoReflowMetrics.h"
@@ -58,13 +59,6 @@ QFont pixelFont(int pixels, bool bold = false)
     return font;
 }
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 } // namespace
 
 TForm_Main::TForm_Main(TNkPrinter &printer, QWidget *parent)
@@ -79,8 +73,12 @@ TForm_Main::TForm_Main(TNkPrinter &printer, QWidget *parent)
     setFixedSize(kClientWidth, kClientHeight);
     build();
     wire();
+    for (const ShipmentField &field : shipmentFields()) {
+        if (field.entry)
+            boundControl(field);
+    }
     // Created once, hidden between uses; it edits the offsets of this window's record.
-    m_positionDialog = new TForm_SLIP97YPrn(m_session.shipment(), this);
+    m_positionDialog = new TForm_SLIP97YPrn(m_session.positionAdjustment(), this);
 }
 
 TForm_Main::~TForm_Main()
@@ -302,7 +300,7 @@ void TForm_Main::buildPrintBlock()
 
     GroupBox_Time = named(new QGroupBox(u"ご希望時間帯"_s, this), u"GroupBox_Time"_s, {574, y, 106, 137});
     GroupBox_Time->setFont(pixelFont(12));
-    const QStringList slotCaptions = {u"9→13時"_s, u"13→15時"_s, u"15→17時"_s, u"17→19時"_s, u"希望なし"_s};
+    const QStringList slotCaptions = TShipment::timeSlotCaptions();
     QCheckBox **boxes[] = {&CheckBox_t1, &CheckBox_t2, &CheckBox_t3, &CheckBox_t4, &CheckBox_t5};
     for (int i = 0; i < 5; ++i) {
         *boxes[i] = named(new QCheckBox(slotCaptions[i], GroupBox_Time), u"CheckBox_t%1"_s.arg(i + 1), {8, 20 + i * 23, 94, 22});
@@ -391,6 +389,22 @@ QWidget *TForm_Main::control(const QString &name) const
     return findChild<QWidget *>(name);
 }
 
+QWidget *TForm_Main::boundControl(const ShipmentField &field) const
+{
+    QWidget *w = control(QString(field.name));
+    const bool fits = w && std::visit(Overloaded{
+                                          [&](auto TShipment::*) { return qobject_cast<QLineEdit *>(w) != nullptr; },
+                                          [&](bool TShipment::*) { return qobject_cast<QCheckBox *>(w) != nullptr; },
+                                          [&](int TShipment::*) { return qobject_cast<QComboBox *>(w) != nullptr; },
+                                          [&](QDate TShipment::*) { return qobject_cast<QDateEdit *>(w) != nullptr; },
+                                      },
+                                      field.member);
+    // A misspelt or mistyped field would silently never reach the record: stop at once.
+    if (!fits)
+        qFatal("no control of the field's kind for entry field %s", field.name.data());
+    return w;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The record and the controls
 
@@ -400,9 +414,7 @@ void TForm_Main::readControls()
     for (const ShipmentField &field : shipmentFields()) {
         if (!field.entry)
             continue;
-        QWidget *w = control(QString(field.name));
-        if (!w)
-            continue;
+        QWidget *w = boundControl(field);
         std::visit(Overloaded{
                        // The texts, plain or half-width (which converts as it is assigned).
                        [&](auto TShipment::*m) {
@@ -433,9 +445,7 @@ void TForm_Main::writeControls()
     for (const ShipmentField &field : shipmentFields()) {
         if (!field.entry)
             continue;
-        QWidget *w = control(QString(field.name));
-        if (!w)
-            continue;
+        QWidget *w = boundControl(field);
         // Line edits keep their signals: only user edits reach handlers (textEdited), and the
         // edit itself follows every change of its text.
         const QSignalBlocker quiet(qobject_cast<QLineEdit *>(w) ? nullptr : w);
@@ -625,7 +635,7 @@ void TForm_Main::BitBtn_PrnSetClick()
 void TForm_Main::BitBtn_PrnSet2Click()
 {
     // How the dialog was closed does not matter: a store has already changed the record.
-    handle([&] { m_positionDialog->ShowModal(); });
+    handle([&] { m_session.BitBtn_PrnSet2Click(*m_positionDialog); });
 }
 
 void TForm_Main::CheckBox_MyClick()
@@ -643,9 +653,7 @@ void TForm_Main::CheckBox_MyClick()
 void TForm_Main::CheckBox_tClick(int box)
 {
     handle([&] {
-        const bool checked = m_session.shipment().*std::array{&TShipment::CheckBox_t1, &TShipment::CheckBox_t2,
-                                                              &TShipment::CheckBox_t3, &TShipment::CheckBox_t4,
-                                                              &TShipment::CheckBox_t5}[box - 1];
+        const bool checked = m_session.shipment().*TShipment::timeSlots()[size_t(box - 1)];
         MainSession::CheckBox_tClick(m_session.shipment(), box, checked);
     });
 }

@@ -22,6 +22,7 @@ class QTabBar;
 namespace mivo {
 
 class EntryEdit;
+struct ShipmentField;
 class MemoReflowMetrics;
 class TNkPrinter;
 class TNkPrinterSetupDialog;
@@ -147,6 +148,9 @@ private:
     bool keyAction(const QString &name, QKeyEvent *event);
     void moveFocus(const QString &from, int step);
     QWidget *control(const QString &name) const;
+    // The control bound to an entry field of the record; ends the program when there is none of
+    // the field's kind.
+    QWidget *boundControl(const ShipmentField &field) const;
 
     MainSession m_session;
     TNkPrinterSetupDialog *m_setupDialog = nullptr;

@@ -6,6 +6,8 @@
 #include "platform/NkPrinter.h"
 #include "platform/ProfileFile.h"
 
+#include <QDir>
+
 namespace mivo {
 
 namespace {
@@ -29,9 +31,18 @@ QString PrinterRegistration::path(const QString &startDir)
     return startDir + QStringLiteral("/mivo_a500.ini");
 }
 
+QString PrinterRegistration::filePath(const TShipment &shipment)
+{
+    // The one file both the registration button and the print position dialog read and write,
+    // so that what one stores is what the next load finds. A record that never captured its
+    // start directory must not send the file to the root folder.
+    const QString &dir = shipment.Label_CurrentDir;
+    return path(dir.isEmpty() ? QDir::currentPath() : dir);
+}
+
 QString PrinterRegistration::filePath() const
 {
-    return path(m_shipment.Label_CurrentDir);
+    return filePath(m_shipment);
 }
 
 void PrinterRegistration::SpeedButton_PRNSETClick()

@@ -21,6 +21,9 @@ public:
 
     // The start directory joined with the file name by "/".
     static QString path(const QString &startDir);
+    // The registration file of the shipment's start directory (the current directory when the
+    // record has none).
+    static QString filePath(const TShipment &shipment);
 
     // What a feed's section holds, as text: the printer's name (a record for the file's reader,
     // never read back), its number and the two offsets in printer dots.

@@ -14,7 +14,10 @@
 
 namespace mivo {
 
-MainSession::MainSession(TNkPrinter &printer) : m_printer(printer), m_registration(m_shipment, printer) {}
+MainSession::MainSession(TNkPrinter &printer)
+    : m_printer(printer), m_registration(m_shipment, printer), m_adjustment(m_shipment)
+{
+}
 
 QString MainSession::windowCaption()
 {
@@ -73,7 +76,11 @@ bool MainSession::SpeedButton_F2Click(Focus &focus)
 
 Focus MainSession::SpeedButton_F11Click()
 {
-    return PrintCommand::run(m_shipment, m_printer) == PrintCommand::Outcome::Declined ? Focus::Edit_G1 : Focus::Stay;
+    // Declining leaves everything as it was.
+    if (MessageBox::question(PrintCommand::question()) != MessageBox::Answer::Yes)
+        return Focus::Edit_G1;
+    PrintCommand::run(m_shipment, m_printer);
+    return Focus::Stay;
 }
 
 void MainSession::BitBtn_CLSClick()
@@ -129,13 +136,24 @@ void MainSession::BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog)
     m_registration.BitBtn_PrnSetClick(dialog);
 }
 
+void MainSession::BitBtn_PrnSet2Click(TPositionDialog &dialog)
+{
+    dialog.execute(m_adjustment);
+}
+
+PositionAdjustment::Result MainSession::BitBtn_MRGNClick(PositionAdjustment &adjustment, const QString &top,
+                                                         const QString &left)
+{
+    const QString section = adjustment.section();
+    if (MessageBox::question(PositionAdjustment::questionText()) != MessageBox::Answer::Yes)
+        return PositionAdjustment::Result::StayOpen;
+    adjustment.store(section, top, left);
+    return PositionAdjustment::Result::Close;
+}
+
 void MainSession::CheckBox_tClick(TShipment &s, int box, bool checked)
 {
-    if (!checked)
-        return;
-    bool *const boxes[] = {&s.CheckBox_t1, &s.CheckBox_t2, &s.CheckBox_t3, &s.CheckBox_t4, &s.CheckBox_t5};
-    for (int i = 0; i < 5; ++i)
-        *boxes[i] = i + 1 == box;
+    s.setTimeSlot(box, checked);
 }
 
 } // namespace mivo

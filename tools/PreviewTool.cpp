@@ -184,7 +184,7 @@ int runPreview(const QStringList &args)
     QSize size;
     try {
         ImagePrinter printer(options.dpi);
-        PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+        PrintCommand::run(shipment, printer);
         size = printer.image().size();
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);

@@ -59,7 +59,7 @@ int runPrint(const QStringList &args)
         QJsonObject out;
         if (!target.pdf.isEmpty()) {
             PdfFilePrinter printer(target.pdf);
-            PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+            PrintCommand::run(shipment, printer);
             out.insert(QStringLiteral("file"), QFileInfo(target.pdf).absoluteFilePath());
         } else {
             CupsPrinter printer;
@@ -72,7 +72,7 @@ int runPrint(const QStringList &args)
                     return fail(kFailed, PrinterErrors::notFound(target.printer));
                 printer.setPrinterIndex(index);
             }
-            PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+            PrintCommand::run(shipment, printer);
             out.insert(QStringLiteral("printer"), printer.printerName());
             out.insert(QStringLiteral("job"), printer.lastJobId());
         }

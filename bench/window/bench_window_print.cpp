@@ -52,7 +52,7 @@ void BM_PrintCommandFromTheWindow(benchmark::State &state)
     printer.setPrinterIndex(int(printer.printerNames().indexOf(g_queue)));
     TShipment shipment = sampleShipment();
     for (auto _ : state)
-        PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+        PrintCommand::run(shipment, printer);
 }
 
 // The same slip, already a PDF, handed to the same queue with libcups.
@@ -63,7 +63,7 @@ void BM_FinishedPdfThroughLibcups(benchmark::State &state)
     {
         PdfFilePrinter printer(pdf);
         TShipment shipment = sampleShipment();
-        PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+        PrintCommand::run(shipment, printer);
     }
     const QByteArray queue = g_queue.toUtf8();
     const QByteArray file = pdf.toLocal8Bit();

@@ -10,11 +10,12 @@
 #include "platform/FontSubstitutes.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
+#include "shipment/ShipmentFields.h"
 
-#include "BoxScriptFailure.h"
+#include "tests/support/BoxScriptFailure.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,6 +90,12 @@ struct Fixture {
     }
 };
 
+TNkPrinter &printerForBinding()
+{
+    static RecordingPrinter printer{{RecordingPrinter::Device{u"Office"_qs}}};
+    return printer;
+}
+
 QWidget *focused()
 {
     return QApplication::focusWidget();
@@ -123,6 +130,8 @@ private slots:
     void startWithAnOutOfRangeFeed();
     void startWithoutAProfile();
     void namesAndLayout();
+    void everyEntryFieldHasAControlOfItsKind_data();
+    void everyEntryFieldHasAControlOfItsKind();
     void shutdownWritesTheFields_data();
     void shutdownWritesTheFields();
     void focusOrder_data();
@@ -196,6 +205,28 @@ void TestMainWindow::startWithoutAProfile()
     Box boxes{Box::error(u"my0.txt"_qs)};
     TForm_Main &w = f.start();
     QCOMPARE(w.Edit_My->text(), u"設定の名前"_qs);
+}
+
+void TestMainWindow::everyEntryFieldHasAControlOfItsKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    // By the member's type, in the order of ShipmentMember's alternatives.
+    const char *const kinds[] = {"QLineEdit", "QLineEdit", "QCheckBox", "QComboBox", "QDateEdit"};
+    for (const ShipmentField &field : shipmentFields()) {
+        if (field.entry)
+            QTest::newRow(field.name.data()) << QString(field.name) << QString::fromLatin1(kinds[field.member.index()]);
+    }
+}
+
+void TestMainWindow::everyEntryFieldHasAControlOfItsKind()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    TForm_Main w(printerForBinding());
+    QWidget *control = w.findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name));
+    QVERIFY2(control->inherits(kind.toLatin1().constData()), control->metaObject()->className());
 }
 
 void TestMainWindow::namesAndLayout()

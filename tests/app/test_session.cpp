@@ -8,11 +8,11 @@
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
 
-#include "BoxScriptFailure.h"
+#include "tests/support/BoxScriptFailure.h"
 
 #include <QDir>
 #include <QFile>

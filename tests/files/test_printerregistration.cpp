@@ -1,7 +1,7 @@
 #include "shipment/Shipment.h"
 #include "platform/Cp932Codec.h"
 #include "platform/Exceptions.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "print/PrinterRegistration.h"
 
 #include "FailingDevice.h"

@@ -1,4 +1,4 @@
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 
 #include "platform/Exceptions.h"
 #include "platform/PrinterErrors.h"
