@@ -2,6 +2,7 @@
 
 #include "app/CupsPrinterSetupDialog.h"
 #include "app/MessageBoxPresenter.h"
+#include "app/QtTranslations.h"
 #include "app/SingleInstance.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ShellOpen.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
     instance.listen();
 
     installFontSubstitutes();
+    QtTranslations::install();
     const QString screenshot = qEnvironmentVariable("MIVO_SCREENSHOT");
     if (screenshot.isEmpty())
         MessageBoxPresenter::install();
