@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include <QScopeGuard>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +13,7 @@ std::optional<MessageBox::Answer> g_nextAnswer;
 QString g_lastText;
 int g_shownCount = 0;
 MessageBox::Script *g_script = nullptr;
+std::function<void()> g_beforeShow;
 std::function<void(const QString &)> g_failureHandler;
 
 QString answerName(MessageBox::Answer answer)
@@ -46,6 +49,13 @@ QString MessageBox::kindName(Kind kind)
 
 MessageBox::Answer MessageBox::show(Kind kind, const QString &text)
 {
+    // A box raised while the window brings itself up to date must not start another round.
+    static bool updating = false;
+    if (g_beforeShow && !updating) {
+        updating = true;
+        const auto done = qScopeGuard([] { updating = false; });
+        g_beforeShow();
+    }
     g_lastText = text;
     ++g_shownCount;
     if (g_script)
@@ -70,6 +80,7 @@ void MessageBox::notice(const QString &text) { show(Kind::Notice, text); }
 void MessageBox::error(const QString &text) { show(Kind::Error, text); }
 void MessageBox::setPresenter(Presenter presenter) { g_presenter = std::move(presenter); }
 bool MessageBox::hasPresenter() { return bool(g_presenter); }
+void MessageBox::setBeforeShow(std::function<void()> beforeShow) { g_beforeShow = std::move(beforeShow); }
 void MessageBox::setNextAnswer(Answer answer) { g_nextAnswer = answer; }
 QString MessageBox::lastText() { return g_lastText; }
 int MessageBox::shownCount() { return g_shownCount; }

@@ -30,6 +30,9 @@ public:
 
     static void setPresenter(Presenter presenter);
     static bool hasPresenter();
+    // Runs before every box, real or scripted: a window brings its controls up to date with
+    // what an action has done so far, so the box never stands over stale values.
+    static void setBeforeShow(std::function<void()> beforeShow);
 
     // Tests: the next box is answered so, and its text is kept for lastText().
     static void setNextAnswer(Answer answer);
