@@ -94,8 +94,7 @@ int TForm_SLIP97YPrn::ShowModal()
 
 void TForm_SLIP97YPrn::showEvent(QShowEvent *event)
 {
-    // A window coming back from the task bar is no new opening: what was typed stays. Sized
-    // before QDialog centres it on its parent, which goes by the size it has then.
+    // A window coming back from the task bar is no new opening: what was typed stays.
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
