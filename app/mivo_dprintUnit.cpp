@@ -141,13 +141,23 @@ void TForm_Main::build()
     buildPrintBlock();
     buildBottom();
 
-    // Every block on one page of the client area's size, in a scroll area that shows its bars
-    // only where the screen is too small for the window.
+    // The blocks on one page, in a scroll area that shows its bars only where the screen is too
+    // small for the window; the guidance line and the function keys stay in sight under it.
     auto *page = new QWidget;
     page->setObjectName(u"Form_Main_Page"_s);
-    page->setFixedSize(kClientWidth, kClientHeight);
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->setParent(page);
+    page->setFixedSize(kClientWidth, kHelpTop);
+    auto *bottom = new QWidget;
+    bottom->setObjectName(u"Form_Main_Bottom"_s);
+    bottom->setFixedSize(kClientWidth, kClientHeight - kHelpTop);
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QPoint at = child->pos();
+        if (at.y() >= kHelpTop) {
+            child->setParent(bottom);
+            child->move(at.x(), at.y() - kHelpTop);
+        } else {
+            child->setParent(page);
+        }
+    }
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(u"Form_Main_Scroll"_s);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -155,7 +165,9 @@ void TForm_Main::build()
     m_scroll->setWidget(page);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_scroll);
+    layout->addWidget(bottom);
 
     // The keyboard's cycle; everything else takes the focus by mouse only.
     QWidget *previous = nullptr;

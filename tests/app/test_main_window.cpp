@@ -24,6 +24,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -231,8 +232,10 @@ void TestMainWindow::namesAndLayout()
     QCOMPARE(w.BitBtn_SendMail->size(), QSize(60, 20));
     QCOMPARE(w.PageControl_My->count(), 10);
     QCOMPARE(w.PageControl_My->tabText(9), u"依頼主10"_qs);
-    QCOMPARE(w.Panel_HelpMess->geometry(), QRect(0, 572, 682, 30));
-    QCOMPARE(w.StatusBar1->geometry(), QRect(0, 630, 682, 16));
+    const auto inWindow = [&w](QWidget *c) { return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()); };
+    QCOMPARE(inWindow(w.Panel_HelpMess), QRect(0, 572, 682, 30));
+    QCOMPARE(inWindow(w.StatusBar1), QRect(0, 630, 682, 16));
+    QCOMPARE(inWindow(w.GroupBox_Time), QRect(574, 433, 106, 137));
     // Nothing of the blocks runs past the window or into the next block's band.
     for (QWidget *child : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child->isVisible())
@@ -862,6 +865,8 @@ void TestMainWindow::smallScreen()
         return;
     }
     QVERIFY(w.height() < 646);
+    // The guidance line and the function keys stay under the scrolled page.
+    QCOMPARE(w.Panel_HelpMess->mapTo(&w, QPoint(0, 0)).y(), w.height() - 74);
     auto *viewport = w.findChild<QScrollArea *>()->viewport();
     const auto inView = [&](QWidget *control) {
         const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
