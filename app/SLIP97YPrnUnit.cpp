@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QWindow>
 
 namespace mivo {
 
@@ -96,8 +97,7 @@ void TForm_SLIP97YPrn::execute(PositionAdjustment &adjustment)
 
 void TForm_SLIP97YPrn::showEvent(QShowEvent *event)
 {
-    // A window coming back from the task bar is no new opening: what was typed stays. Sized
-    // before QDialog centres it on its parent, which goes by the size it has then.
+    // A window coming back from the task bar is no new opening: what was typed stays.
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
@@ -106,9 +106,19 @@ void TForm_SLIP97YPrn::showEvent(QShowEvent *event)
 void TForm_SLIP97YPrn::FormShow()
 {
     // The outer size counts the frame, which is known only once the window system has framed
-    // the window; until then the frame is taken as none.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    setFixedSize(OuterWidth - frame.width(), OuterHeight - frame.height());
+    // the window. Until then the main window's frame stands in for it (the same window system
+    // frames both), so the first showing has the size and place of every later one.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (frame.isNull() && owner && owner->windowHandle())
+        frame = owner->windowHandle()->frameMargins();
+    setFixedSize(OuterWidth - frame.left() - frame.right(), OuterHeight - frame.top() - frame.bottom());
+    // Centred on the main window by our own reckoning: Qt's centring guesses a title bar for a
+    // window not framed yet, and the first showing came out higher than the rest.
+    if (owner) {
+        const QRect outer = owner->frameGeometry();
+        move(outer.x() + (outer.width() - OuterWidth) / 2, outer.y() + (outer.height() - OuterHeight) / 2);
+    }
 
     const PositionAdjustment::Offsets offsets = m_adjustment->FormShow();
     SaNumEdit_TOP->setText(offsets.top);

@@ -2,6 +2,7 @@
 
 #include "app/CupsPrinterSetupDialog.h"
 #include "app/MessageBoxPresenter.h"
+#include "app/QtTranslations.h"
 #include "app/SingleInstance.h"
 #include "app/WindowScreenshot.h"
 #include "app/mivo_dprintUnit.h"
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     instance.listen();
 
     installFontSubstitutes();
+    QtTranslations::install();
     if (WindowScreenshot::requestedPath().isEmpty())
         MessageBoxPresenter::install();
     ShellOpen::setOpener([](const QString &address) { QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode)); });

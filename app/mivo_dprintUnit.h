@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QTabBar;
 
@@ -47,6 +48,11 @@ public:
 
     static constexpr int kClientWidth = 682;
     static constexpr int kClientHeight = 646;
+
+    // Centres the window in a screen's available area. Where the window with its frame is
+    // larger (a laptop screen at 125 %), it shrinks to the area and its page scrolls, so the
+    // title bar and every control stay in reach. Runs at the first show; tests call it.
+    void placeOnScreen(const QRect &available);
 
     // The start sequence; runs once, when the window is first shown (tests may call it).
     void FormShow();
@@ -152,6 +158,7 @@ private:
     // the field's kind.
     QWidget *boundControl(const ShipmentField &field) const;
 
+    QScrollArea *m_scroll = nullptr;
     MainSession m_session;
     TNkPrinterSetupDialog *m_setupDialog = nullptr;
     TForm_SLIP97YPrn *m_positionDialog = nullptr;

@@ -186,10 +186,14 @@ QString FileIo::writeErrorText(const QString &path, const QString &reason)
     return QStringLiteral("ファイル %1 に書き込めません (%2)").arg(QDir::toNativeSeparators(path), reason);
 }
 
-std::optional<QByteArray> FileIo::readIfExists(const QString &path)
+namespace {
+
+// failText words a failure for the one who reads: a reader cannot read, a writer that must read
+// the file first cannot write.
+std::optional<QByteArray> readExisting(const QString &path, QString (*failText)(const QString &, const QString &))
 {
     const QByteArray name = QFile::encodeName(path);
-    const auto fail = [&](const QString &reason) { return EInOutError(readErrorText(path, reason)); };
+    const auto fail = [&](const QString &reason) { return EInOutError(failText(path, reason)); };
 
     // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device
     // may do something of its own.
@@ -201,7 +205,7 @@ std::optional<QByteArray> FileIo::readIfExists(const QString &path)
     }
     if (!S_ISREG(info.st_mode))
         throw fail(kindText(info.st_mode));
-    if (info.st_size > kMaxSize)
+    if (info.st_size > FileIo::kMaxSize)
         throw fail(tooLargeText());
 
     // Without blocking, and checked again once open: the name may lead elsewhere by now.
@@ -217,13 +221,13 @@ std::optional<QByteArray> FileIo::readIfExists(const QString &path)
         throw fail(kindText(info.st_mode));
 
     // Bounded by the limit, not by the size the file had: it may grow while it is read.
-    QByteArray bytes(qMin<qint64>(info.st_size, kMaxSize) + 1, Qt::Uninitialized);
+    QByteArray bytes(qMin<qint64>(info.st_size, FileIo::kMaxSize) + 1, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
         if (done == bytes.size()) {
-            if (done > kMaxSize)
+            if (done > FileIo::kMaxSize)
                 throw fail(tooLargeText());
-            bytes.resize(qMin<qint64>(2 * done, kMaxSize + 1));
+            bytes.resize(qMin<qint64>(2 * done, FileIo::kMaxSize + 1));
         }
         const ssize_t n = ::read(fd.get(), bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
@@ -236,6 +240,18 @@ std::optional<QByteArray> FileIo::readIfExists(const QString &path)
     }
     bytes.truncate(done);
     return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> FileIo::readIfExists(const QString &path)
+{
+    return readExisting(path, &FileIo::readErrorText);
+}
+
+std::optional<QByteArray> FileIo::readForRewrite(const QString &path)
+{
+    return readExisting(path, &FileIo::writeErrorText);
 }
 
 QByteArray FileIo::read(const QString &path)

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include <QScopeGuard>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +10,7 @@ namespace mivo {
 namespace {
 MessageBox::Presenter g_presenter;
 MessageBox::Script *g_script = nullptr;
+std::function<void()> g_beforeShow;
 std::function<void(const QString &)> g_failureHandler;
 
 QString answerName(MessageBox::Answer answer)
@@ -43,6 +46,13 @@ QString MessageBox::kindName(Kind kind)
 
 MessageBox::Answer MessageBox::show(Kind kind, const QString &text)
 {
+    // A box raised while the window brings itself up to date must not start another round.
+    static bool updating = false;
+    if (g_beforeShow && !updating) {
+        updating = true;
+        const auto done = qScopeGuard([] { updating = false; });
+        g_beforeShow();
+    }
     if (g_script)
         return g_script->answer(kind, text);
     if (g_presenter)
@@ -59,6 +69,7 @@ MessageBox::Answer MessageBox::question(const QString &text) { return show(Kind:
 void MessageBox::notice(const QString &text) { show(Kind::Notice, text); }
 void MessageBox::error(const QString &text) { show(Kind::Error, text); }
 void MessageBox::setPresenter(Presenter presenter) { g_presenter = std::move(presenter); }
+void MessageBox::setBeforeShow(std::function<void()> beforeShow) { g_beforeShow = std::move(beforeShow); }
 
 MessageBox::Script::Script(std::initializer_list<Box> boxes) : m_expected(boxes), m_outer(g_script)
 {

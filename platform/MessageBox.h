@@ -28,6 +28,9 @@ public:
     static void error(const QString &text);
 
     static void setPresenter(Presenter presenter);
+    // Runs before every box, real or scripted: a window brings its controls up to date with
+    // what an action has done so far, so the box never stands over stale values.
+    static void setBeforeShow(std::function<void()> beforeShow);
 
     // Tests: the boxes expected in this scope, in order, with their answers. While a Script
     // lives it answers every box. When it ends, a box that was expected and never came, a box

@@ -87,6 +87,23 @@ void PrinterRegistration::SpeedButton_PrnIdGetClick()
     m_shipment.Label_PrinterIndex = ProfileFile::stringIn(content, section, u"PrnNoIndex", zero);
     m_shipment.Label_Prn_Top = ProfileFile::stringIn(content, section, u"mivoPrn_Top", zero);
     m_shipment.Label_Prn_Left = ProfileFile::stringIn(content, section, u"mivoPrn_Left", zero);
+    // The print service's list changes as network queues come and go, and a number then names
+    // another printer: the name written with it finds the registered printer where it still is.
+    const QString name = ProfileFile::stringIn(content, section, u"PrnName", QString());
+    if (!name.isEmpty()) {
+        QStringList names;
+        try {
+            names = m_printer.printerNames();
+        } catch (const ENkPrinter &) {
+            // No list: the number's own rule reports it.
+        }
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (trimAscii(names.at(i)) == name) {
+                m_shipment.Label_PrinterIndex = QString::number(i);
+                break;
+            }
+        }
+    }
     SpeedButton_PRNSETClick();
 }
 

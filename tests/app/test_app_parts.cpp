@@ -1,14 +1,21 @@
 #include "app/MessageBoxPresenter.h"
+#include "app/QtTranslations.h"
 #include "app/SingleInstance.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 #include <unistd.h>
 
@@ -24,6 +31,8 @@ private slots:
     void presenter_data();
     void presenter();
     void secondStartReachesTheFirst();
+    // Last: the catalogue stays installed for the rest of the process.
+    void qtSpeaksJapanese();
 };
 
 void TestAppParts::presenter_data()
@@ -99,6 +108,30 @@ void TestAppParts::secondStartReachesTheFirst()
     QSignalSpy raised(&first, &SingleInstance::raiseRequested);
     QVERIFY(SingleInstance::notifyRunning());
     QVERIFY(raised.wait(2000));
+}
+
+// The words Qt draws itself: an entry field's right-click menu, a dialog's buttons, the
+// calendar of the date picker.
+void TestAppParts::qtSpeaksJapanese()
+{
+    QVERIFY(QtTranslations::install());
+    const auto japanese = [](const QString &text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+    };
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    int words = 0;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        ++words;
+        QVERIFY2(japanese(action->text()), qPrintable(action->text()));
+    }
+    QVERIFY(words >= 5);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QVERIFY2(japanese(buttons.button(QDialogButtonBox::Cancel)->text()),
+             qPrintable(buttons.button(QDialogButtonBox::Cancel)->text()));
+    QVERIFY(japanese(QLocale().monthName(1)));
 }
 
 QTEST_MAIN(TestAppParts)
