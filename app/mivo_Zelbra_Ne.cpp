@@ -5,7 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ShellOpen.h"
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/MessageBox.h"
 

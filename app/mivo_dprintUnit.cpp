@@ -7,7 +7,7 @@
 #include "session/ErrorGuard.h"
 #include "session/FieldRules.h"
 #include "session/SupportLinks.h"
-#include "platform/NkPrinter.h"
+#include "platform/printers/NkPrinter.h"
 #include "shipment/ShipmentFields.h"
 #include "shipment/ZenToHan.h"
 #include "transfer/MemoReflowMetrics.h"

@@ -1,4 +1,4 @@
-#include "tools/OrderList.h"
+#include "orders/OrderList.h"
 
 #include "platform/Cp932Codec.h"
 #include "tools/ToolIo.h"
