@@ -1,13 +1,22 @@
 // One contract for every printer backend: what a job of pages leaves behind, the resolution it
 // reports, a page break, an abandoned job, a write that fails, the canvas outside a job. Each
 // backend answers the same rows; where one differs by design (the picture holds one page) the
-// table says so.
+// table says so. Built a second time with MIVO_CONTRACT_PRINT_SERVICE, the table runs against
+// the real print service on a local PDF queue this test adds and removes (root, label e2e).
 
 #include "platform/Exceptions.h"
 #include "platform/RecordingPrinter.h"
 #include "platform/printers/ImagePrinter.h"
 #include "platform/printers/PdfFilePrinter.h"
 #include "platform/printers/PrinterCanvas.h"
+
+#ifdef MIVO_CONTRACT_PRINT_SERVICE
+#include "platform/printers/CupsPrinter.h"
+#include "tests/support/RunProcess.h"
+
+#include <QCoreApplication>
+#include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +38,9 @@ struct Backend {
     std::function<std::unique_ptr<TNkPrinter>(const QString &dir)> make;
     std::function<int(TNkPrinter &, const QString &dir)> pagesOut;
     std::function<void(TNkPrinter &, const QString &dir)> breakWrite;  // empty: nothing is written
-    int dpi;
+    int dpi;       // 0: whatever the device has, the same across and down
     int maxPages;  // 0: any number
+    std::function<void()> repair = {};  // undoes breakWrite where it changed more than the printer
 };
 
 QString pdfPath(const QString &dir)
@@ -47,7 +57,7 @@ int pdfPages(const QString &path)
     return int(QString::fromLatin1(file.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b(?!s)"))));
 }
 
-QList<Backend> backends()
+[[maybe_unused]] QList<Backend> localBackends()
 {
     return {
         {QStringLiteral("pdf file"),
@@ -80,6 +90,58 @@ QList<Backend> backends()
     };
 }
 
+#ifdef MIVO_CONTRACT_PRINT_SERVICE
+// The queue of this run, set up by initTestCase.
+struct PrintService {
+    QString queue;
+    QString outDir;
+    QString schedulerPid;
+    bool queueAdded = false;
+};
+PrintService &service()
+{
+    static PrintService s;
+    return s;
+}
+
+const QString kPrintService = QStringLiteral(MIVO_SOURCE_DIR "/scripts/print-service");
+
+mivo::testing::ProcessRun runService(const QStringList &args)
+{
+    return mivo::testing::runProcess(kPrintService, args, {}, 60000, {});
+}
+
+QList<Backend> backends()
+{
+    return {
+        {QStringLiteral("print service"),
+         [](const QString &) {
+             auto printer = std::make_unique<CupsPrinter>();
+             printer->setPrinterIndex(int(printer->printerNames().indexOf(service().queue)));
+             return printer;
+         },
+         [](TNkPrinter &p, const QString &) {
+             const int job = static_cast<CupsPrinter &>(p).lastJobId();
+             if (job <= 0 || runService({QStringLiteral("wait-jobs"), service().queue}).exitCode != 0)
+                 return -1;
+             const auto pdf = runService({QStringLiteral("pdf-of"), service().outDir, QString::number(job)});
+             return pdf.exitCode == 0 ? pdfPages(QString::fromLocal8Bit(pdf.out).trimmed()) : -1;
+         },
+         // A queue that refuses jobs: the hand-over itself fails.
+         [](TNkPrinter &, const QString &) {
+             mivo::testing::runProcess(QStringLiteral("cupsreject"), {service().queue}, {}, 30000, {});
+         },
+         0, 0,
+         [] { mivo::testing::runProcess(QStringLiteral("cupsaccept"), {service().queue}, {}, 30000, {}); }},
+    };
+}
+#else
+QList<Backend> backends()
+{
+    return localBackends();
+}
+#endif
+
 void drawSomething(TNkPrinter &printer)
 {
     PrinterCanvas &canvas = printer.canvas();
@@ -97,6 +159,43 @@ class TestPrinterContract : public QObject {
     Q_OBJECT
 
 private slots:
+#ifdef MIVO_CONTRACT_PRINT_SERVICE
+    void initTestCase()
+    {
+        if (geteuid() != 0)
+            QSKIP("adding a print queue needs root");
+        QVERIFY(m_out.isValid());
+        // cups-pdf writes as its own user.
+        QFile::setPermissions(m_out.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                | QFileDevice::ExeOther);
+        PrintService &s = service();
+        s.outDir = m_out.path();
+        const auto start = runService({QStringLiteral("start"), m_out.filePath(QStringLiteral("cupsd.log"))});
+        QVERIFY2(start.exitCode == 0, start.err.constData());
+        s.schedulerPid = QString::fromLatin1(start.out).trimmed();
+        s.queue = QStringLiteral("mivo_contract_%1").arg(QCoreApplication::applicationPid());
+        // Should this process die before its cleanup, a watcher removes what it added.
+        QCOMPARE(runService({QStringLiteral("cleanup-after"), QString::number(QCoreApplication::applicationPid()),
+                             s.queue, s.schedulerPid})
+                     .exitCode,
+                 0);
+        const auto add = runService({QStringLiteral("add-queue"), s.queue, s.outDir});
+        s.queueAdded = add.exitCode == 0;
+        QVERIFY2(s.queueAdded, add.err.constData());
+    }
+
+    void cleanupTestCase()
+    {
+        PrintService &s = service();
+        if (s.queueAdded)
+            runService({QStringLiteral("remove-queue"), s.queue});
+        if (!s.schedulerPid.isEmpty())
+            runService({QStringLiteral("stop"), s.schedulerPid});
+        s = PrintService();
+    }
+#endif
+
     void contract_data()
     {
         QTest::addColumn<int>("backend");
@@ -137,8 +236,9 @@ private slots:
             break;
         }
         case Case::Resolution:
-            QCOMPARE(printer->xDpi(), b.dpi);
-            QCOMPARE(printer->yDpi(), b.dpi);
+            QVERIFY(printer->xDpi() > 0);
+            QCOMPARE(printer->xDpi(), b.dpi == 0 ? printer->yDpi() : b.dpi);
+            QCOMPARE(printer->yDpi(), b.dpi == 0 ? printer->xDpi() : b.dpi);
             QCOMPARE(printer->xScale(), 100);
             QCOMPARE(printer->yScale(), 100);
             break;
@@ -178,6 +278,10 @@ private slots:
             printer->beginDoc(QStringLiteral("contract"));
             drawSomething(*printer);
             b.breakWrite(*printer, dir.path());
+            const std::shared_ptr<void> repair(nullptr, [&](void *) {
+                if (b.repair)
+                    b.repair();
+            });
             bool raised = false;
             try {
                 printer->endDoc();
@@ -207,6 +311,11 @@ private slots:
         }
         }
     }
+
+#ifdef MIVO_CONTRACT_PRINT_SERVICE
+private:
+    QTemporaryDir m_out;
+#endif
 };
 
 QTEST_MAIN(TestPrinterContract)
