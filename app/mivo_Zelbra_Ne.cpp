@@ -7,7 +7,7 @@
 #include "app/WindowScreenshot.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ShellOpen.h"
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/MessageBox.h"
 

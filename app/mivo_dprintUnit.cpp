@@ -8,7 +8,7 @@
 #include "session/FieldRules.h"
 #include "session/SupportLinks.h"
 #include "platform/MessageBox.h"
-#include "platform/NkPrinter.h"
+#include "platform/printers/NkPrinter.h"
 #include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"
 #include "shipment/ZenToHan.h"

@@ -2,7 +2,7 @@
 
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
-#include "platform/NkPrinter.h"
+#include "platform/printers/NkPrinter.h"
 #include "print/Nk_d97Y_DotUnit.h"
 #include "print/PrintCommand.h"
 

@@ -3,7 +3,7 @@
 #include "shipment/Shipment.h"
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
-#include "platform/NkPrinter.h"
+#include "platform/printers/NkPrinter.h"
 #include "platform/ProfileFile.h"
 
 #include <QDir>

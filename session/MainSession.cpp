@@ -3,9 +3,10 @@
 #include "session/ErrorGuard.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/NkPrinter.h"
+#include "platform/printers/NkPrinter.h"
 #include "platform/ProfileFile.h"
 #include "print/PrintCommand.h"
+#include "print/StartState.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
 #include "transfer/TextTransfer.h"
@@ -35,22 +36,8 @@ Focus MainSession::FormShow(const QString &startDir)
 
 void MainSession::loadBase(const QString &startDir, int senderTab)
 {
-    TShipment &s = m_shipment;
-    s.DateTimePicker_1 = Clock::today();
-    // Without a trailing separator; a root keeps its own.
-    s.Label_CurrentDir = QDir::cleanPath(startDir);
-    s.Edit_Cls();
-    s.Edit_Cls_My();
-    s.Memo1.clear();
-    s.Memo2.clear();
-    SettingsFile::read(ProfileFile(SettingsFile::path(s.Label_CurrentDir)), s);
-    m_registration.SpeedButton_PRNSETClick();
-    m_registration.ComboBox_SELChange();
-    // A stored choice the list lacks: the lookup above already ran with no feed name.
-    if (s.ComboBox_SEL < 0 || s.ComboBox_SEL >= TShipment::paperFeedNames().size())
-        s.ComboBox_SEL = 0;
     m_senderTab = senderTab;
-    SpeedButton_readMyClick();
+    StartState::load(m_shipment, m_registration, startDir, senderTab);
 }
 
 void MainSession::FormDestroy()

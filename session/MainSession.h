@@ -44,7 +44,7 @@ public:
     Focus FormShow(const QString &startDir);
     // The loading part of the start sequence, with sender tab senderTab (0 to 9) instead of the
     // first: the first failing step is raised to the caller, and the steps after it do not run.
-    // The batch builds its rows on this, so they start from what the window would show.
+    // The steps are StartState's, which the batch builds its rows on.
     void loadBase(const QString &startDir, int senderTab);
     bool started() const { return m_started; }
 

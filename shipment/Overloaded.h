@@ -8,6 +8,7 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Deduced by C++20 compilers on their own; clang before 17 (the fuzz build) needs it said.
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 

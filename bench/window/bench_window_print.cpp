@@ -4,9 +4,9 @@
 // queue (its name is the first argument).
 
 #include "shipment/Shipment.h"
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 #include "platform/FontSubstitutes.h"
-#include "platform/PdfFilePrinter.h"
+#include "platform/printers/PdfFilePrinter.h"
 #include "print/PrintCommand.h"
 
 #include <QGuiApplication>

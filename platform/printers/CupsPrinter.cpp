@@ -1,9 +1,9 @@
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 
-#include "platform/CupsQueue.h"
+#include "platform/printers/CupsQueue.h"
 #include "platform/Exceptions.h"
-#include "platform/PainterCanvas.h"
-#include "platform/PrinterErrors.h"
+#include "platform/printers/PainterCanvas.h"
+#include "platform/printers/PrinterErrors.h"
 
 #include <QDir>
 #include <QTemporaryFile>

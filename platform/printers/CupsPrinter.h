@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/CupsQueue.h"
-#include "platform/NkPrinter.h"
-#include "platform/PdfPage.h"
+#include "platform/printers/CupsQueue.h"
+#include "platform/printers/NkPrinter.h"
+#include "platform/printers/PdfPage.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -1,7 +1,7 @@
-#include "platform/CupsQueue.h"
+#include "platform/printers/CupsQueue.h"
 
 #include "platform/Exceptions.h"
-#include "platform/PrinterErrors.h"
+#include "platform/printers/PrinterErrors.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PrinterCanvas.h"
+#include "platform/printers/PrinterCanvas.h"
 
 #include <QStringList>
 
@@ -8,7 +8,8 @@ namespace mivo {
 
 // Access to the system's printers, as the program calls it. Every failure is an ENkPrinter
 // (platform/Exceptions.h); every call raises ENkNoPrinter when the system has no printer.
-// Backends: the system's print service and a recording one for tests, both in platform/.
+// Backends: the system's print service, a PDF file and a picture in platform/printers/, and a
+// recording one for tests.
 class TNkPrinter {
 public:
     virtual ~TNkPrinter() = default;
