@@ -1,6 +1,7 @@
 // The program: one main window per user, on the files of the folder it was started in.
 
 #include "app/CupsPrinterSetupDialog.h"
+#include "app/DesktopOpener.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/SingleInstance.h"
 #include "app/mivo_dprintUnit.h"
@@ -10,9 +11,7 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QTimer>
-#include <QUrl>
 
 #include "mivo_version.h"
 
@@ -28,12 +27,14 @@ namespace {
 // nobody is there to answer a box, so boxes go to standard error instead.
 void takeScreenshotAndClose(TForm_Main &window, const QString &path)
 {
-    // Queued behind the start sequence, which the first show queues.
-    QTimer::singleShot(0, &window, [&window, path] {
-        const bool saved = window.grab().save(path, "PNG");
-        std::fprintf(stderr, saved ? "window picture: %s\n" : "could not save the window picture to %s\n",
-                     qPrintable(path));
-        window.close();
+    // Queued behind the start sequence, so that what it set is painted in the picture.
+    QObject::connect(&window, &TForm_Main::startSequenceDone, &window, [&window, path] {
+        QTimer::singleShot(0, &window, [&window, path] {
+            const bool saved = window.grab().save(path, "PNG");
+            std::fprintf(stderr, saved ? "window picture: %s\n" : "could not save the window picture to %s\n",
+                         qPrintable(path));
+            window.close();
+        });
     });
 }
 
@@ -53,18 +54,23 @@ int main(int argc, char *argv[])
         return 0;
     }
     QApplication app(argc, argv);
-    // Before anything else, and before the title is ours: a running program is asked to come
-    // to the front, and this one ends having read and written nothing.
-    if (SingleInstance::notifyRunning())
-        return 0;
+    // Before anything else: a running program is asked to come to the front, and this one ends
+    // having read and written nothing.
     SingleInstance instance;
-    instance.listen();
+    switch (instance.claim()) {
+    case SingleInstance::Claim::Ours: break;
+    case SingleInstance::Claim::AnotherRuns: return 0;
+    case SingleInstance::Claim::Unguarded:
+        std::fprintf(stderr, "mivo_Zelbra_Ne: 二重起動を確かめられないまま起動します (%s)\n",
+                     qPrintable(instance.problem()));
+        break;
+    }
 
     installFontSubstitutes();
     const QString screenshot = qEnvironmentVariable("MIVO_SCREENSHOT");
     if (screenshot.isEmpty())
         MessageBoxPresenter::install();
-    ShellOpen::setOpener([](const QString &address) { QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode)); });
+    ShellOpen::setOpener([](const QString &address) { return DesktopOpener::open(address); });
 
     CupsPrinter printer;
     TForm_Main window(printer);
@@ -77,8 +83,8 @@ int main(int argc, char *argv[])
         window.activateWindow();
     });
 
-    window.show();
     if (!screenshot.isEmpty())
         takeScreenshotAndClose(window, screenshot);
+    window.show();
     return QApplication::exec();
 }

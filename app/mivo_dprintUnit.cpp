@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 
 #include <array>
 #include <variant>
@@ -46,6 +47,9 @@ constexpr int kPrintTop = 433;      // the rest above the guidance line
 constexpr int kHelpTop = 572;       // 30 high
 constexpr int kFncTop = 602;        // 28 high
 constexpr int kStatusTop = 630;     // 16 high
+
+// The start's fallback where no first paint comes, in milliseconds after the first show.
+constexpr int kStartAfterShowMs = 2000;
 
 const QColor kSilver(192, 192, 192);
 const QColor kGrey(128, 128, 128);
@@ -79,8 +83,14 @@ TForm_Main::TForm_Main(TNkPrinter &printer, QWidget *parent)
     setFixedSize(kClientWidth, kClientHeight);
     build();
     wire();
+}
+
+TForm_SLIP97YPrn *TForm_Main::positionDialog()
+{
     // Created once, hidden between uses; it edits the offsets of this window's record.
-    m_positionDialog = new TForm_SLIP97YPrn(m_session.shipment(), this);
+    if (!m_positionDialog)
+        m_positionDialog = new TForm_SLIP97YPrn(m_session.shipment(), this);
+    return m_positionDialog;
 }
 
 TForm_Main::~TForm_Main()
@@ -526,8 +536,28 @@ void TForm_Main::showEvent(QShowEvent *event)
     m_shown = true;
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    // After the window is on the screen, so that a box of the start sequence stands over it.
-    QMetaObject::invokeMethod(this, &TForm_Main::FormShow, Qt::QueuedConnection);
+    // A window the display never exposes (mapped on another workspace) still gets its start.
+    QTimer::singleShot(kStartAfterShowMs, this, &TForm_Main::afterFirstPaint);
+}
+
+void TForm_Main::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // Queued, so the first picture reaches the screen before the print service is asked
+    // anything (it may be slow to answer), and a box of the start sequence stands over the
+    // window rather than over nothing.
+    QMetaObject::invokeMethod(this, &TForm_Main::afterFirstPaint, Qt::QueuedConnection);
+}
+
+void TForm_Main::afterFirstPaint()
+{
+    if (m_session.started())
+        return;
+    positionDialog();
+    FormShow();
 }
 
 void TForm_Main::FormShow()
@@ -539,6 +569,7 @@ void TForm_Main::FormShow()
     Focus focus = Focus::Stay;
     handle([&] { focus = m_session.FormShow(dir); });
     applyFocus(focus);
+    emit startSequenceDone();
 }
 
 void TForm_Main::FormDestroy()
@@ -625,7 +656,7 @@ void TForm_Main::BitBtn_PrnSetClick()
 void TForm_Main::BitBtn_PrnSet2Click()
 {
     // How the dialog was closed does not matter: a store has already changed the record.
-    handle([&] { m_positionDialog->ShowModal(); });
+    handle([&] { positionDialog()->ShowModal(); });
 }
 
 void TForm_Main::CheckBox_MyClick()

@@ -40,14 +40,15 @@ public:
 
     MainSession &session() { return m_session; }
     void setPrinterSetupDialog(TNkPrinterSetupDialog *dialog) { m_setupDialog = dialog; }
-    TForm_SLIP97YPrn *positionDialog() const { return m_positionDialog; }
+    // Built once, right after the window's first paint (or when first asked for).
+    TForm_SLIP97YPrn *positionDialog();
     // The start directory; the process's current directory unless set before the first show.
     void setStartDirectory(const QString &dir) { m_startDir = dir; }
 
     static constexpr int kClientWidth = 682;
     static constexpr int kClientHeight = 646;
 
-    // The start sequence; runs once, when the window is first shown (tests may call it).
+    // The start sequence; runs once, right after the window's first paint (tests may call it).
     void FormShow();
     // Writes the settings file; once, at whichever end comes first.
     void FormDestroy();
@@ -67,6 +68,12 @@ public:
     void BitBtn_SendMailClick();
     void BitBtn_WebHelpClick();
     void Memo1Change();
+
+signals:
+    // The start sequence has run (whether or not a step of it failed).
+    void startSequenceDone();
+
+public:
 
     // Text transfer block.
     QPlainTextEdit *Memo1 = nullptr;
@@ -126,6 +133,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -136,6 +144,8 @@ private:
     void buildPrintBlock();
     void buildBottom();
     void wire();
+    // What waits until the window is on the screen: the position dialog, the start sequence.
+    void afterFirstPaint();
 
     // Runs one handler through the error guard, with the controls read into the record before
     // and written back after (also when it failed half-way, so the window shows what is true).
@@ -154,6 +164,7 @@ private:
     std::unique_ptr<MemoReflowMetrics> m_reflow;
     QString m_startDir;
     bool m_shown = false;
+    bool m_painted = false;
     bool m_writing = false;
 };
 

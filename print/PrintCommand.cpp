@@ -22,6 +22,9 @@ PrintCommand::Outcome PrintCommand::run(TShipment &shipment, TNkPrinter &printer
     if (confirmation == Confirmation::Ask && MessageBox::question(question()) != MessageBox::Answer::Yes)
         return Outcome::Declined;
 
+    // One view of the printer list for the whole job; the first read of it is fresh, so a
+    // printer removed since it was selected is still noticed.
+    const TNkPrinter::ListHold oneList(printer);
     // Both axes are computed before either label changes, so a bad scale leaves them as they were.
     const int dpix = effectiveResolution(printer.xDpi(), printer.xScale());
     const int dpiy = effectiveResolution(printer.yDpi(), printer.yScale());

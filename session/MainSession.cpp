@@ -32,6 +32,8 @@ Focus MainSession::FormShow(const QString &startDir)
 
 void MainSession::loadBase(const QString &startDir, int senderTab)
 {
+    // The printer and the registration of the feed ask for the printer list many times over.
+    const TNkPrinter::ListHold oneList(m_printer);
     TShipment &s = m_shipment;
     s.DateTimePicker_1 = Clock::today();
     // Without a trailing separator; a root keeps its own.
@@ -121,6 +123,7 @@ Focus MainSession::BitBtn_MyClick()
 void MainSession::ComboBox_SELChange(int feed)
 {
     m_shipment.ComboBox_SEL = feed;
+    const TNkPrinter::ListHold oneList(m_printer);
     m_registration.ComboBox_SELChange();
 }
 

@@ -63,6 +63,7 @@ int runPrint(const QStringList &args)
             out.insert(QStringLiteral("file"), QFileInfo(target.pdf).absoluteFilePath());
         } else {
             CupsPrinter printer;
+            const TNkPrinter::ListHold oneList(printer);
             if (target.printer.isEmpty()) {
                 printer.setPrinterIndex(-1);
             } else {

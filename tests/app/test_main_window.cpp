@@ -549,7 +549,10 @@ void TestMainWindow::mailButton()
     Box noBoxes;
     TForm_Main &w = f.start();
     QStringList opened;
-    ShellOpen::setOpener([&](const QString &a) { opened << a; });
+    ShellOpen::setOpener([&](const QString &a) {
+        opened << a;
+        return true;
+    });
     QTest::mouseClick(w.BitBtn_SendMail, Qt::LeftButton);
     w.BitBtn_SendMail->setFocus();
     QTest::keyClick(w.BitBtn_SendMail, Qt::Key_Return);
