@@ -4,6 +4,7 @@
 #include "app/DesktopOpener.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/SingleInstance.h"
+#include "app/WindowIcon.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ShellOpen.h"
 #include "platform/CupsPrinter.h"
@@ -54,6 +55,10 @@ int main(int argc, char *argv[])
         return 0;
     }
     QApplication app(argc, argv);
+    // Docks pair the window with its menu entry by this name (and by the class in StartupWMClass,
+    // which Qt takes from the program's name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("local.mivo.Zelbra"));
+    QApplication::setWindowIcon(WindowIcon::icon());
     // Before anything else: a running program is asked to come to the front, and this one ends
     // having read and written nothing.
     SingleInstance instance;

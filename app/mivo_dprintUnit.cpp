@@ -2,6 +2,7 @@
 
 #include "app/ButtonPictures.h"
 #include "app/EntryEdit.h"
+#include "app/GroupFrameStyle.h"
 #include "app/InputModeSwitch.h"
 #include "app/SLIP97YPrnUnit.h"
 #include "session/ErrorGuard.h"
@@ -319,6 +320,11 @@ void TForm_Main::buildPrintBlock()
         (*boxes[i])->setFont(pixelFont(14));
     }
     CheckBox_t1->setToolTip(u"ﾁｪｯｸをつけると、○を印字します"_s);
+
+    auto *frames = new GroupFrameStyle;
+    frames->setParent(this);
+    for (QGroupBox *group : {GroupBox_Prn, GroupBox_Time})
+        group->setStyle(frames);
 }
 
 void TForm_Main::buildBottom()
