@@ -17,6 +17,7 @@
 #include "mivo_version.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace mivo;
@@ -39,6 +40,27 @@ void takeScreenshotAndClose(TForm_Main &window, const QString &path)
     });
 }
 
+// The window is Japanese only; its help is too, unless the terminal's messages are in another
+// language, where Japanese may not even show.
+bool japaneseMessages()
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return std::strncmp(value, "ja", 2) == 0;
+    }
+    return false;
+}
+
+const char kHelpJa[] = "使い方: mivo_Zelbra_Ne [--help | --version]\n"
+                       "カレントフォルダのファイルで送り状印刷のウィンドウを開きます:\n"
+                       "mivo_ZELBRA_Ne.ini、mivo_a500.ini、ご依頼主の my0.txt ～ my9.txt。\n"
+                       "詳しくは man mivo_Zelbra_Ne をご覧ください。\n";
+const char kHelpEn[] = "usage: mivo_Zelbra_Ne [--help | --version]\n"
+                       "Opens the slip printer's window on the files of the current folder:\n"
+                       "mivo_ZELBRA_Ne.ini, mivo_a500.ini and the sender profiles my0.txt ... my9.txt.\n"
+                       "See man mivo_Zelbra_Ne for more.\n";
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -49,9 +71,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: mivo_Zelbra_Ne [--help | --version]\n"
-                    "Opens the slip printer's window on the files of the current folder:\n"
-                    "mivo_ZELBRA_Ne.ini, mivo_a500.ini and the sender profiles my0.txt ... my9.txt.\n");
+        std::fputs(japaneseMessages() ? kHelpJa : kHelpEn, stdout);
         return 0;
     }
     QApplication app(argc, argv);

@@ -78,6 +78,12 @@ expect_folder() {   # expect_folder CASE OUTPUT DIR: the program ran in DIR, pri
     [[ $(stat -c %a "$3") == 700 ]] || fail "$1: $3 has mode $(stat -c %a "$3")"
 }
 mkdir -p "$tmp/home"
+# --version and --help reach the program as they are and make no folder.
+for arg in --version --help; do
+    out=$(cd "$tmp" && launch "$tmp/home" "$tmp/xdg" "$arg") || fail "launcher $arg failed"
+    [[ $out == "$(realpath "$tmp")"$'\n'"$arg" ]] || fail "launcher $arg: output was '$out'"
+    [[ ! -e $tmp/xdg && -z $(ls -A "$tmp/home") ]] || fail "launcher $arg made a folder"
+done
 out=$(launch "$tmp/home" "$tmp/xdg" 'a b' c) || fail "launcher failed"
 expect_folder "XDG_CONFIG_HOME set" "$out" "$tmp/xdg/mivo_Zelbra"
 [[ -z $(ls -A "$tmp/home") ]] || fail "the launcher wrote into the home folder"
