@@ -120,6 +120,7 @@ private slots:
     }
 
     void firstStartInAnEmptyFolder();
+    void startsAfterItsFirstPaint();
     void startWithAnOutOfRangeFeed();
     void startWithoutAProfile();
     void namesAndLayout();
@@ -598,6 +599,48 @@ void TestMainWindow::positionDialogFromTheWindow()
     const ProfileFile registration(PrinterRegistration::path(f.dir.path()));
     QCOMPARE(registration.readString(u"手差し"_qs, u"mivoPrn_Top"_qs, QString()), u"30"_qs);
     QCOMPARE(registration.readString(u"手差し"_qs, u"mivoPrn_Left"_qs, QString()), u"-12"_qs);
+}
+
+namespace {
+
+// What the window had done when it first painted itself.
+struct PaintWatch : QObject {
+    const RecordingPrinter *printer = nullptr;
+    bool painted = false;
+    QStringList printerCallsBefore;
+    int positionDialogsBefore = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            printerCallsBefore = printer->log();
+            positionDialogsBefore = int(watched->findChildren<TForm_SLIP97YPrn *>().size());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The first paint comes before anything asks the printer (a slow print service must not keep
+// the window off the screen); the position dialog and the start sequence follow at once.
+void TestMainWindow::startsAfterItsFirstPaint()
+{
+    Fixture f;
+    Box noBoxes;
+    TForm_Main form(f.printer);
+    form.setStartDirectory(f.dir.path());
+    PaintWatch watch;
+    watch.printer = &f.printer;
+    form.installEventFilter(&watch);
+    form.show();
+    QVERIFY(QTest::qWaitFor([&] { return form.session().started(); }, 5000));
+    QVERIFY(watch.painted);
+    QCOMPARE(watch.printerCallsBefore, QStringList());
+    QCOMPARE(watch.positionDialogsBefore, 0);
+    QVERIFY(f.printer.log().contains(u"select 0"_qs));
+    QCOMPARE(form.findChildren<TForm_SLIP97YPrn *>().size(), 1);
+    QCOMPARE(form.Edit_MyZip->text(), kProfile[0]);
 }
 
 QTEST_MAIN(TestMainWindow)

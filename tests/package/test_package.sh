@@ -43,10 +43,29 @@ exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [[ -x $root/usr/bin/$exec_name ]] || fail "Exec=$exec_name is not in /usr/bin"
 for page in mivo_tool mivo_Zelbra_Ne mivo_Zelbra; do
     [[ -f $root/usr/share/man/man1/$page.1.gz ]] || fail "no manual page for $page"
+    [[ -f $root/usr/share/man/ja/man1/$page.1.gz ]] || fail "no Japanese manual page for $page"
+done
+# The small icon sizes take the simpler picture.
+for size in 16 22 24 32 48; do
+    [[ -f $root/usr/share/icons/hicolor/${size}x$size/apps/$icon.svg ]] || fail "no $size px icon"
+done
+# Built hardened and without the compiler's notes.
+for program in mivo_tool mivo_Zelbra_Ne; do
+    binary=$root/usr/bin/$program
+    readelf -d "$binary" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "$program is not bound at start (bind-now)"
+    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+    readelf -sW --dyn-syms "$binary" | grep -q '__stack_chk_fail' || fail "$program has no stack protector"
+    readelf -sW --dyn-syms "$binary" | grep -q '__[a-z_]*_chk@' || fail "$program calls no fortified function"
+    ! readelf -SW "$binary" | grep -q '\.comment' || fail "$program keeps its .comment section"
 done
 
 lintian --fail-on error "$deb" >"$tmp/lintian.txt" 2>&1 \
     || { cat "$tmp/lintian.txt"; fail "lintian reports an error"; }
+# Nor its notes about hardening and stripping, informational as they are.
+lintian --display-info "$deb" >"$tmp/lintian-info.txt" 2>&1 || true
+if grep -E 'hardening-no-|binary-has-unneeded-section' "$tmp/lintian-info.txt"; then
+    fail "lintian notes missing hardening or an unneeded section"
+fi
 
 # mivo_tool from the unpacked root, linked against the system's Qt.
 tool=$root/usr/bin/mivo_tool
