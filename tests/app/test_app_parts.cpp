@@ -16,6 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +38,8 @@ private slots:
     void folderClaim();
     void secondStartInFolder();
     void secondStartOnBus();
+    void simultaneousStarts_data();
+    void simultaneousStarts();
     void desktopOpener_data();
     void desktopOpener();
 };
@@ -194,6 +200,72 @@ void TestAppParts::secondStartOnBus()
     QDBusConnection::disconnectFromBus(u"second"_qs);
     daemon.terminate();
     daemon.waitForFinished(5000);
+}
+
+void TestAppParts::simultaneousStarts_data()
+{
+    QTest::addColumn<bool>("bus");
+    QTest::newRow("on a session bus") << true;
+    QTest::newRow("in the runtime folder, no bus") << false;
+}
+
+// Several starts at the same instant leave one program running; the others end at once.
+void TestAppParts::simultaneousStarts()
+{
+    QFETCH(bool, bus);
+    QTemporaryDir dir;
+    const QString runtime = dir.filePath(u"runtime"_qs);
+    const QString start = dir.filePath(u"start"_qs);
+    QVERIFY(QDir().mkdir(runtime) && QDir().mkdir(start));
+    QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+    QProcess daemon;
+    QString address = u"disabled:"_qs;
+    if (bus) {
+        daemon.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--nopidfile"_qs, u"--print-address=1"_qs,
+                                         u"--address=unix:path="_qs + dir.filePath(u"bus"_qs)});
+        if (!daemon.waitForStarted(5000))
+            QSKIP("dbus-daemon is not installed");
+        QVERIFY(daemon.waitForReadyRead(5000));
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, address);
+    env.insert(u"HOME"_qs, dir.path());
+    // No print service here: the window opens with its box and waits, which is all it must do.
+    env.insert(u"CUPS_SERVER"_qs, dir.filePath(u"no-print-service"_qs));
+    constexpr int kStarts = 4;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 0; i < kStarts; ++i) {
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(env);
+        program->setWorkingDirectory(start);
+        program->setProgram(QStringLiteral(MIVO_BUILD_DIR "/app/mivo_Zelbra_Ne"));
+        programs.push_back(std::move(program));
+    }
+    for (auto &program : programs)
+        program->start();
+    const auto running = [&] {
+        return std::count_if(programs.begin(), programs.end(),
+                             [](const auto &p) { return p->state() != QProcess::NotRunning; });
+    };
+    QVERIFY(QTest::qWaitFor([&] { return running() <= 1; }, 20000));
+    QTest::qWait(500);
+    QCOMPARE(running(), 1);
+    for (auto &program : programs) {
+        if (program->state() == QProcess::NotRunning) {
+            QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program->exitCode(), 0);
+        } else {
+            program->kill();
+            program->waitForFinished(5000);
+        }
+    }
+    if (bus) {
+        daemon.terminate();
+        daemon.waitForFinished(5000);
+    }
 }
 
 void TestAppParts::desktopOpener_data()
