@@ -52,11 +52,14 @@ done
 # Built hardened and without the compiler's notes.
 for program in mivo_tool mivo_Zelbra_Ne; do
     binary=$root/usr/bin/$program
-    readelf -d "$binary" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "$program is not bound at start (bind-now)"
-    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
-    readelf -sW --dyn-syms "$binary" | grep -q '__stack_chk_fail' || fail "$program has no stack protector"
-    readelf -sW --dyn-syms "$binary" | grep -q '__[a-z_]*_chk@' || fail "$program calls no fortified function"
-    ! readelf -SW "$binary" | grep -q '\.comment' || fail "$program keeps its .comment section"
+    # Read whole first: grep -q ending early would fail the pipe under pipefail.
+    dynamic=$(readelf -d "$binary"); segments=$(readelf -lW "$binary")
+    symbols=$(readelf -sW --dyn-syms "$binary"); sections=$(readelf -SW "$binary")
+    grep -q 'BIND_NOW' <<<"$dynamic" || fail "$program is not bound at start (bind-now)"
+    grep -q GNU_RELRO <<<"$segments" || fail "$program has no read-only relocations"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+    grep -q '__[a-z]*_chk@' <<<"$symbols" || fail "$program calls no fortified function"
+    ! grep -q '\.comment' <<<"$sections" || fail "$program keeps its .comment section"
 done
 
 lintian --fail-on error "$deb" >"$tmp/lintian.txt" 2>&1 \
