@@ -227,11 +227,12 @@ void TForm_Main::buildSenderBlock()
     PageControl_My->setFont(pixelFont(12));
     PageControl_My->setExpanding(false);
     PageControl_My->setDrawBase(false);
+    for (int i = 1; i <= 10; ++i)
+        PageControl_My->addTab(u"依頼主%1"_s.arg(i));
+    // After the tabs: under a style sheet every added tab measures all the others again.
     PageControl_My->setStyleSheet(u"QTabBar::tab { padding: 2px 3px; border: 1px solid palette(mid); border-bottom: none; }"
                                   "QTabBar::tab:selected { background: palette(base); }"
                                   "QTabBar::tab:!selected { margin-top: 2px; }"_s);
-    for (int i = 1; i <= 10; ++i)
-        PageControl_My->addTab(u"依頼主%1"_s.arg(i));
     PageControl_My->setToolTip(u"依頼主番号ごとに登録してください。　登録後切り替えが可能になります。"_s);
 
     const QStringList captions = {u"郵便番号"_s, u"おところ"_s, QString(), u"おなまえ"_s, u"でんわ"_s};
