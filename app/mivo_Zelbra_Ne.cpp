@@ -61,6 +61,20 @@ const char kHelpEn[] = "usage: mivo_Zelbra_Ne [--help | --version]\n"
                        "mivo_ZELBRA_Ne.ini, mivo_a500.ini and the sender profiles my0.txt ... my9.txt.\n"
                        "See man mivo_Zelbra_Ne for more.\n";
 
+// MIVO_FIRST_PAINT=FILE: the window as it first painted itself, before its start sequence, as a
+// PNG picture there (the start-up benchmark times it).
+void pictureFirstPaint(TForm_Main &window, const QString &path)
+{
+    // Queued, and so ahead of the start sequence, which the same paint queues after this.
+    QObject::connect(
+        &window, &TForm_Main::firstPainted, &window,
+        [&window, path] {
+            if (!window.grab().save(path, "PNG"))
+                std::fprintf(stderr, "could not save the window picture to %s\n", qPrintable(path));
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -110,6 +124,8 @@ int main(int argc, char *argv[])
 
     if (!screenshot.isEmpty())
         takeScreenshotAndClose(window, screenshot);
+    if (const QString firstPaint = qEnvironmentVariable("MIVO_FIRST_PAINT"); !firstPaint.isEmpty())
+        pictureFirstPaint(window, firstPaint);
     window.show();
     return QApplication::exec();
 }

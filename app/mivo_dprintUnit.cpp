@@ -553,6 +553,7 @@ void TForm_Main::paintEvent(QPaintEvent *event)
     if (m_painted)
         return;
     m_painted = true;
+    emit firstPainted();
     // Queued, so the first picture reaches the screen before the print service is asked
     // anything (it may be slow to answer), and a box of the start sequence stands over the
     // window rather than over nothing.

@@ -70,6 +70,8 @@ public:
     void Memo1Change();
 
 signals:
+    // The window has painted itself for the first time; the start sequence comes after it.
+    void firstPainted();
     // The start sequence has run (whether or not a step of it failed).
     void startSequenceDone();
 
