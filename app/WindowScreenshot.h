@@ -2,9 +2,9 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace mivo {
+
+class TForm_Main;
 
 // MIVO_SCREENSHOT=FILE: once the start sequence has run, the window is saved as a PNG picture
 // there and closed as by its close box. For a look at the window on a machine without a screen:
@@ -13,9 +13,8 @@ class WindowScreenshot {
 public:
     // The file asked for, empty when none is.
     static QString requestedPath();
-    // Arranges the picture and the close, when one is asked for; call after the window's first
-    // show, which queues the start sequence.
-    static void takeIfRequested(QWidget &window);
+    // Arranges the picture and the close, when one is asked for.
+    static void takeIfRequested(TForm_Main &window);
 };
 
 } // namespace mivo

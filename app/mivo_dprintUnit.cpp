@@ -2,6 +2,7 @@
 
 #include "app/ButtonPictures.h"
 #include "app/EntryEdit.h"
+#include "app/GroupFrameStyle.h"
 #include "app/InputModeSwitch.h"
 #include "app/SLIP97YPrnUnit.h"
 #include "session/ErrorGuard.h"
@@ -34,6 +35,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QTimer>
 
 #include <array>
 #include <variant>
@@ -52,6 +54,9 @@ constexpr int kPrintTop = 433;      // the rest above the guidance line
 constexpr int kHelpTop = 572;       // 30 high
 constexpr int kFncTop = 602;        // 28 high
 constexpr int kStatusTop = 630;     // 16 high
+
+// The start's fallback where no first paint comes, in milliseconds after the first show.
+constexpr int kStartAfterShowMs = 2000;
 
 const QColor kSilver(192, 192, 192);
 const QColor kGrey(128, 128, 128);
@@ -82,14 +87,20 @@ TForm_Main::TForm_Main(TNkPrinter &printer, QWidget *parent)
         if (field.entry)
             boundControl(field);
     }
-    // Created once, hidden between uses; it edits the offsets of this window's record.
-    m_positionDialog = new TForm_SLIP97YPrn(m_session.positionAdjustment(), this);
     // A box in the middle of a handler stands over what the handler has set so far (the date
     // and printer lines behind a start-up error), not over what was there before it.
     MessageBox::setBeforeShow([this] {
         if (m_writing)
             writeControls();
     });
+}
+
+TForm_SLIP97YPrn *TForm_Main::positionDialog()
+{
+    // Created once, hidden between uses; it edits the offsets of this window's record.
+    if (!m_positionDialog)
+        m_positionDialog = new TForm_SLIP97YPrn(m_session.positionAdjustment(), this);
+    return m_positionDialog;
 }
 
 TForm_Main::~TForm_Main()
@@ -254,11 +265,12 @@ void TForm_Main::buildSenderBlock()
     PageControl_My->setFont(pixelFont(12));
     PageControl_My->setExpanding(false);
     PageControl_My->setDrawBase(false);
+    for (int i = 1; i <= 10; ++i)
+        PageControl_My->addTab(u"依頼主%1"_s.arg(i));
+    // After the tabs: under a style sheet every added tab measures all the others again.
     PageControl_My->setStyleSheet(u"QTabBar::tab { padding: 2px 3px; border: 1px solid palette(mid); border-bottom: none; }"
                                   "QTabBar::tab:selected { background: palette(base); }"
                                   "QTabBar::tab:!selected { margin-top: 2px; }"_s);
-    for (int i = 1; i <= 10; ++i)
-        PageControl_My->addTab(u"依頼主%1"_s.arg(i));
     PageControl_My->setToolTip(u"依頼主番号ごとに登録してください。　登録後切り替えが可能になります。"_s);
 
     const QStringList captions = {u"郵便番号"_s, u"おところ"_s, QString(), u"おなまえ"_s, u"でんわ"_s};
@@ -348,6 +360,11 @@ void TForm_Main::buildPrintBlock()
         (*boxes[i])->setFont(pixelFont(14));
     }
     CheckBox_t1->setToolTip(u"ﾁｪｯｸをつけると、○を印字します"_s);
+
+    auto *frames = new GroupFrameStyle;
+    frames->setParent(this);
+    for (QGroupBox *group : {GroupBox_Prn, GroupBox_Time})
+        group->setStyle(frames);
 }
 
 void TForm_Main::buildBottom()
@@ -587,8 +604,29 @@ void TForm_Main::showEvent(QShowEvent *event)
     m_shown = true;
     if (QScreen *s = screen())
         placeOnScreen(s->availableGeometry());
-    // After the window is on the screen, so that a box of the start sequence stands over it.
-    QMetaObject::invokeMethod(this, &TForm_Main::FormShow, Qt::QueuedConnection);
+    // A window the display never exposes (mapped on another workspace) still gets its start.
+    QTimer::singleShot(kStartAfterShowMs, this, &TForm_Main::afterFirstPaint);
+}
+
+void TForm_Main::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    emit firstPainted();
+    // Queued, so the first picture reaches the screen before the print service is asked
+    // anything (it may be slow to answer), and a box of the start sequence stands over the
+    // window rather than over nothing.
+    QMetaObject::invokeMethod(this, &TForm_Main::afterFirstPaint, Qt::QueuedConnection);
+}
+
+void TForm_Main::afterFirstPaint()
+{
+    if (m_session.started())
+        return;
+    positionDialog();
+    FormShow();
 }
 
 void TForm_Main::placeOnScreen(const QRect &available)
@@ -628,6 +666,7 @@ void TForm_Main::FormShow()
     Focus focus = Focus::Stay;
     handle([&] { focus = m_session.FormShow(dir); });
     applyFocus(focus);
+    emit startSequenceDone();
 }
 
 void TForm_Main::FormDestroy()
@@ -714,7 +753,7 @@ void TForm_Main::BitBtn_PrnSetClick()
 void TForm_Main::BitBtn_PrnSet2Click()
 {
     // How the dialog was closed does not matter: a store has already changed the record.
-    handle([&] { m_session.BitBtn_PrnSet2Click(*m_positionDialog); });
+    handle([&] { m_session.BitBtn_PrnSet2Click(*positionDialog()); });
 }
 
 void TForm_Main::CheckBox_MyClick()

@@ -42,7 +42,8 @@ public:
 
     MainSession &session() { return m_session; }
     void setPrinterSetupDialog(TNkPrinterSetupDialog *dialog) { m_setupDialog = dialog; }
-    TForm_SLIP97YPrn *positionDialog() const { return m_positionDialog; }
+    // Built once, right after the window's first paint (or when first asked for).
+    TForm_SLIP97YPrn *positionDialog();
     // The start directory; the process's current directory unless set before the first show.
     void setStartDirectory(const QString &dir) { m_startDir = dir; }
 
@@ -54,7 +55,7 @@ public:
     // title bar and every control stay in reach. Runs at the first show; tests call it.
     void placeOnScreen(const QRect &available);
 
-    // The start sequence; runs once, when the window is first shown (tests may call it).
+    // The start sequence; runs once, right after the window's first paint (tests may call it).
     void FormShow();
     // Writes the settings file; once, at whichever end comes first.
     void FormDestroy();
@@ -74,6 +75,14 @@ public:
     void BitBtn_SendMailClick();
     void BitBtn_WebHelpClick();
     void Memo1Change();
+
+signals:
+    // The window has painted itself for the first time; the start sequence comes after it.
+    void firstPainted();
+    // The start sequence has run (whether or not a step of it failed).
+    void startSequenceDone();
+
+public:
 
     // Text transfer block.
     QPlainTextEdit *Memo1 = nullptr;
@@ -133,6 +142,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -143,6 +153,8 @@ private:
     void buildPrintBlock();
     void buildBottom();
     void wire();
+    // What waits until the window is on the screen: the position dialog, the start sequence.
+    void afterFirstPaint();
 
     // Runs one handler through the error guard, with the controls read into the record before
     // and written back after (also when it failed half-way, so the window shows what is true).
@@ -165,6 +177,7 @@ private:
     std::unique_ptr<MemoReflowMetrics> m_reflow;
     QString m_startDir;
     bool m_shown = false;
+    bool m_painted = false;
     bool m_writing = false;
 };
 

@@ -17,6 +17,9 @@ int PrintCommand::effectiveResolution(int dpi, int scalePercent)
 
 void PrintCommand::run(TShipment &shipment, TNkPrinter &printer)
 {
+    // One view of the printer list for the whole job; the first read of it is fresh, so a
+    // printer removed since it was selected is still noticed.
+    const TNkPrinter::ListHold oneList(printer);
     // Both axes are computed before either label changes, so a bad scale leaves them as they were.
     const int dpix = effectiveResolution(printer.xDpi(), printer.xScale());
     const int dpiy = effectiveResolution(printer.yDpi(), printer.yScale());

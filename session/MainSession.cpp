@@ -36,6 +36,8 @@ Focus MainSession::FormShow(const QString &startDir)
 
 void MainSession::loadBase(const QString &startDir, int senderTab)
 {
+    // The printer and the registration of the feed ask for the printer list many times over.
+    const TNkPrinter::ListHold oneList(m_printer);
     m_senderTab = senderTab;
     StartState::load(m_shipment, m_registration, startDir, senderTab);
 }
@@ -115,6 +117,7 @@ Focus MainSession::BitBtn_MyClick()
 void MainSession::ComboBox_SELChange(int feed)
 {
     m_shipment.ComboBox_SEL = feed;
+    const TNkPrinter::ListHold oneList(m_printer);
     m_registration.ComboBox_SELChange();
 }
 

@@ -307,11 +307,27 @@ int CupsQueue::submitPdf(const QString &file, const QString &title,
     cups_option_t *list = nullptr;
     for (const auto &[name, value] : options)
         count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &list);
-    const int jobId = cupsPrintFile2(CUPS_HTTP_DEFAULT, m_name.toUtf8().constData(),
-                                     QFile::encodeName(file).constData(), title.toUtf8().constData(),
-                                     count, list);
-    const QString error = cupsError();
+    // One Print-Job request with the document. libcups's own print call looks the queue up
+    // again and fetches its whole description before it creates the job and sends the
+    // document apart: four round trips where one does.
+    ipp_t *request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, m_handles->uri());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+    cupsEncodeOptions2(request, count, list, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
     cupsFreeOptions(count, list);
+    const QByteArray resource = "/printers/" + m_name.toUtf8();
+    ipp_t *response = cupsDoFileRequest(CUPS_HTTP_DEFAULT, request, resource.constData(),
+                                        QFile::encodeName(file).constData());
+    int jobId = 0;
+    if (response && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
+        if (ipp_attribute_t *id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+            jobId = ippGetInteger(id, 0);
+    }
+    const QString error = cupsError();
+    ippDelete(response);
     if (jobId <= 0)
         throw ENkPrinter(PrinterErrors::jobRefused(m_name, error));
 

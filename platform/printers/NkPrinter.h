@@ -43,6 +43,23 @@ public:
     virtual PrinterCanvas &canvas() = 0;
     virtual void endDoc() = 0;
     virtual void abortDoc() = 0;
+
+    // While a hold lasts, a backend may answer every call from the printer list it read first
+    // instead of asking the print service again: one sequence (the start, one print) then
+    // costs one round trip for the list and sees one view of it. Holds nest.
+    virtual void holdList() {}
+    virtual void releaseList() {}
+
+    class ListHold {
+    public:
+        explicit ListHold(TNkPrinter &printer) : m_printer(printer) { m_printer.holdList(); }
+        ~ListHold() { m_printer.releaseList(); }
+        ListHold(const ListHold &) = delete;
+        ListHold &operator=(const ListHold &) = delete;
+
+    private:
+        TNkPrinter &m_printer;
+    };
 };
 
 // The system's print setup dialog on the selected printer. The user may pick another printer

@@ -134,6 +134,7 @@ private slots:
     }
 
     void firstStartInAnEmptyFolder();
+    void startsAfterItsFirstPaint();
     void startWithAnOutOfRangeFeed();
     void startWithoutAProfile();
     void namesAndLayout();
@@ -609,7 +610,10 @@ void TestMainWindow::mailButton()
     Box noBoxes;
     TForm_Main &w = f.start();
     QStringList opened;
-    ShellOpen::setOpener([&](const QString &a) { opened << a; });
+    ShellOpen::setOpener([&](const QString &a) {
+        opened << a;
+        return true;
+    });
     QTest::mouseClick(w.BitBtn_SendMail, Qt::LeftButton);
     w.BitBtn_SendMail->setFocus();
     QTest::keyClick(w.BitBtn_SendMail, Qt::Key_Return);
@@ -686,6 +690,23 @@ namespace {
 class CancelledSetup : public TNkPrinterSetupDialog {
 public:
     bool execute(TNkPrinter &) override { return false; }
+};
+
+// What the window had done when it first painted itself.
+struct PaintWatch : QObject {
+    const RecordingPrinter *printer = nullptr;
+    bool painted = false;
+    QStringList printerCallsBefore;
+    int positionDialogsBefore = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            printerCallsBefore = printer->log();
+            positionDialogsBefore = int(watched->findChildren<TForm_SLIP97YPrn *>().size());
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -916,6 +937,27 @@ void TestMainWindow::smallScreen()
     QTest::keyClick(w.BitBtn_My, Qt::Key_Tab);
     QCOMPARE(focusedName(), u"Edit_Zip"_qs);
     QVERIFY(inView(w.Edit_Zip));
+}
+
+// The first paint comes before anything asks the printer (a slow print service must not keep
+// the window off the screen); the position dialog and the start sequence follow at once.
+void TestMainWindow::startsAfterItsFirstPaint()
+{
+    Fixture f;
+    Box noBoxes;
+    TForm_Main form(f.printer);
+    form.setStartDirectory(f.dir.path());
+    PaintWatch watch;
+    watch.printer = &f.printer;
+    form.installEventFilter(&watch);
+    form.show();
+    QVERIFY(QTest::qWaitFor([&] { return form.session().started(); }, 5000));
+    QVERIFY(watch.painted);
+    QCOMPARE(watch.printerCallsBefore, QStringList());
+    QCOMPARE(watch.positionDialogsBefore, 0);
+    QVERIFY(f.printer.log().contains(u"select 0"_qs));
+    QCOMPARE(form.findChildren<TForm_SLIP97YPrn *>().size(), 1);
+    QCOMPARE(form.Edit_MyZip->text(), kProfile[0]);
 }
 
 QTEST_MAIN(TestMainWindow)
