@@ -41,6 +41,7 @@ const Command kCommands[] = {
     {"batch", true, asText<mivo::tool::runBatch>,
      "batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] [--columns MAP.json] ORDERS.csv"},
     {"layout", false, asText<mivo::tool::runLayout>, "layout < shipment.json"},
+    {"postal", false, asText<mivo::tool::runPostal>, "postal [--start-dir DIR] CODE... | --import ADDRESSES.zip [OFFICES.zip]"},
     {"print", true, asText<mivo::tool::runPrint>, "print [--printer NAME | --pdf FILE] < shipment.json"},
     {"preview", true, asText<mivo::tool::runPreview>, "preview [--png FILE] [--dpi N] < shipment.json"},
     {"settings", false, mivo::tool::runSettings, "settings FILE"},
