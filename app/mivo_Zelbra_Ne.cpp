@@ -1,6 +1,7 @@
 // The program: one main window per user, on the files of the folder it was started in.
 
 #include "app/CupsPrinterSetupDialog.h"
+#include "app/ExtendedMode.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/SingleInstance.h"
 #include "app/mivo_dprintUnit.h"
@@ -41,17 +42,31 @@ void takeScreenshotAndClose(TForm_Main &window, const QString &path)
 
 int main(int argc, char *argv[])
 {
-    // The window takes no arguments; these two answer without a display and touch no file.
+    // These two answer without a display and touch no file.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("mivo_Zelbra_Ne %s\n", MIVO_VERSION);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: mivo_Zelbra_Ne [--help | --version]\n"
+        std::printf("usage: mivo_Zelbra_Ne [--extended] | --help | --version\n"
                     "Opens the slip printer's window on the files of the current folder:\n"
-                    "mivo_ZELBRA_Ne.ini, mivo_a500.ini and the sender profiles my0.txt ... my9.txt.\n");
+                    "mivo_ZELBRA_Ne.ini, mivo_a500.ini and the sender profiles my0.txt ... my9.txt.\n"
+                    "\n"
+                    "--extended  the extended mode (the status bar says 拡張モード); it adds:\n"
+                    "  F1 ヘルプ     the keys, the version, the licences and where the files are kept\n"
+                    "  F3 住所検索   the address line from the postal code, offline, from Japan Post's\n"
+                    "                data (several addresses: choose with the arrow keys and Enter)\n"
+                    "  F11           first checks that the recipient's postal code is known and that\n"
+                    "                its prefecture and city begin the address line, and asks if not\n"
+                    "The postal data is mivo_postal.tbl in the current folder (written by\n"
+                    "mivo_tool postal --import), else the one installed with the program.\n"
+                    "Without --extended none of this is active, and no file is written differently.\n");
         return 0;
     }
+    // Anything else on the command line is ignored, as it always was.
+    bool extended = false;
+    for (int i = 1; i < argc; ++i)
+        extended = extended || std::strcmp(argv[i], "--extended") == 0;
     QApplication app(argc, argv);
     // Before anything else, and before the title is ours: a running program is asked to come
     // to the front, and this one ends having read and written nothing.
@@ -70,6 +85,8 @@ int main(int argc, char *argv[])
     TForm_Main window(printer);
     CupsPrinterSetupDialog setupDialog(&window);
     window.setPrinterSetupDialog(&setupDialog);
+    if (extended)
+        ExtendedMode::install(window, QStringLiteral(MIVO_VERSION), QCoreApplication::applicationDirPath());
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
         window.show();

@@ -391,6 +391,27 @@ QWidget *TForm_Main::control(const QString &name) const
     return findChild<QWidget *>(name);
 }
 
+void TForm_Main::setFunctionKey(int number, const QString &caption, std::function<void()> action)
+{
+    // F2 and F11 are the program's own.
+    if (number < 1 || number > 12 || number == 2 || number == 11)
+        return;
+    QPushButton *key = SpeedButton_F[number - 1];
+    key->setText(caption);
+    key->setEnabled(true);
+    m_functionKeys[number - 1] = action;
+    connect(key, &QPushButton::clicked, this, [action] { action(); });
+}
+
+bool TForm_Main::functionKey(QKeyEvent *event)
+{
+    const int number = event->key() - Qt::Key_F1 + 1;
+    if (number < 1 || number > 12 || !m_functionKeys[number - 1] || event->modifiers() != Qt::NoModifier)
+        return false;
+    m_functionKeys[number - 1]();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The record and the controls
 
@@ -742,7 +763,7 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
     // The date picker's inner edit speaks for the picker.
     const QString name = w->parentWidget() == DateTimePicker_1 ? DateTimePicker_1->objectName() : w->objectName();
     if (event->type() == QEvent::KeyPress)
-        return keyAction(name, static_cast<QKeyEvent *>(event));
+        return functionKey(static_cast<QKeyEvent *>(event)) || keyAction(name, static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::FocusIn)
         fieldEntered(name);
     return false;
@@ -750,6 +771,8 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
 
 void TForm_Main::keyPressEvent(QKeyEvent *event)
 {
+    if (functionKey(event))
+        return;
     QWidget *focused = QApplication::focusWidget();
     if (focused && focused != this) {
         QWidget::keyPressEvent(event);

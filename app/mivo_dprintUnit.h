@@ -47,6 +47,14 @@ public:
     static constexpr int kClientWidth = 682;
     static constexpr int kClientHeight = 646;
 
+    // An idle function key (1 to 12) given a caption and an action: its button shows the caption
+    // and is enabled, and the key runs the action wherever the focus is in the window. The
+    // extended mode's additions take their keys so.
+    void setFunctionKey(int number, const QString &caption, std::function<void()> action);
+    // Runs an action as the handlers run: the controls read into the record before, written
+    // back after, a failure shown by the error guard.
+    void runAction(const std::function<void()> &action) { handle(action); }
+
     // The start sequence; runs once, when the window is first shown (tests may call it).
     void FormShow();
     // Writes the settings file; once, at whichever end comes first.
@@ -147,6 +155,7 @@ private:
     bool keyAction(const QString &name, QKeyEvent *event);
     void moveFocus(const QString &from, int step);
     QWidget *control(const QString &name) const;
+    bool functionKey(QKeyEvent *event);
 
     MainSession m_session;
     TNkPrinterSetupDialog *m_setupDialog = nullptr;
@@ -155,6 +164,7 @@ private:
     QString m_startDir;
     bool m_shown = false;
     bool m_writing = false;
+    std::function<void()> m_functionKeys[12];
 };
 
 } // namespace mivo

@@ -74,15 +74,18 @@ QStringList PostalImport::searchPath(const QString &startDir, const QString &pro
     return paths;
 }
 
-std::unique_ptr<PostalTable> PostalImport::openFirst(const QStringList &paths, QString *error)
+std::unique_ptr<PostalTable> PostalImport::openFirst(const QStringList &paths, QString *error, QString *openedPath)
 {
     QStringList reasons;
     for (const QString &path : paths) {
         if (!QFileInfo(path).isFile())
             continue;
         QString why;
-        if (auto table = PostalTable::open(path, &why))
+        if (auto table = PostalTable::open(path, &why)) {
+            if (openedPath)
+                *openedPath = path;
             return table;
+        }
         // A damaged import must not hide the installed table behind it.
         reasons << why;
     }

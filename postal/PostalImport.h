@@ -28,8 +28,10 @@ public:
     // directory, then the installed copy beside the program (share/mivo-zelbra), then the one
     // a build leaves in its tree (data/postal), so a program run from the build finds it.
     static QStringList searchPath(const QString &startDir, const QString &programDir);
-    // The first of paths that exists and holds a sound table; nullptr with every reason else.
-    static std::unique_ptr<PostalTable> openFirst(const QStringList &paths, QString *error = nullptr);
+    // The first of paths that exists and holds a sound table (its path in openedPath); nullptr
+    // with every reason else.
+    static std::unique_ptr<PostalTable> openFirst(const QStringList &paths, QString *error = nullptr,
+                                                  QString *openedPath = nullptr);
 };
 
 } // namespace mivo

@@ -71,8 +71,16 @@ bool MainSession::SpeedButton_F2Click(Focus &focus)
     return false;
 }
 
+bool MainSession::confirmBeforePrint()
+{
+    return !m_extended || m_postal.confirmPrint();
+}
+
 Focus MainSession::SpeedButton_F11Click()
 {
+    // Declined here, the postal code or the address is to be mended.
+    if (!confirmBeforePrint())
+        return Focus::Edit_Zip;
     return PrintCommand::run(m_shipment, m_printer) == PrintCommand::Outcome::Declined ? Focus::Edit_G1 : Focus::Stay;
 }
 

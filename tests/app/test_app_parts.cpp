@@ -40,6 +40,10 @@ void TestAppParts::presenter_data()
                                                  << QMessageBox::NoIcon << Answer::No;
     QTest::newRow("question, いいえ pressed") << MessageBox::Kind::Question << yesNo << u"いいえ(&N)"_qs
                                             << QMessageBox::NoIcon << Answer::No;
+    QTest::newRow("cautious question, Enter takes いいえ") << MessageBox::Kind::QuestionDefaultNo << yesNo << u"Return"_qs
+                                                      << QMessageBox::NoIcon << Answer::No;
+    QTest::newRow("cautious question, はい pressed") << MessageBox::Kind::QuestionDefaultNo << yesNo << u"はい(&Y)"_qs
+                                                   << QMessageBox::NoIcon << Answer::Yes;
     QTest::newRow("notice") << MessageBox::Kind::Notice << QStringList{u"OK"_qs} << u"Return"_qs << QMessageBox::NoIcon
                             << Answer::Ok;
     QTest::newRow("error with its icon") << MessageBox::Kind::Error << QStringList{u"OK"_qs} << u"Return"_qs
