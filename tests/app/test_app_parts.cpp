@@ -82,8 +82,9 @@ void TestAppParts::presenter()
                 b->click();
         }
     });
-    const Answer got = kind == MessageBox::Kind::Question ? MessageBox::question(u"印刷しますか?"_qs)
-                                                          : (kind == MessageBox::Kind::Notice
+    const Answer got = kind == MessageBox::Kind::Question            ? MessageBox::question(u"印刷しますか?"_qs)
+                       : kind == MessageBox::Kind::QuestionDefaultNo ? MessageBox::questionDefaultNo(u"印刷しますか?"_qs)
+                                                                     : (kind == MessageBox::Kind::Notice
                                                                  ? (MessageBox::notice(u"印刷しますか?"_qs), Answer::Ok)
                                                                  : (MessageBox::error(u"印刷しますか?"_qs), Answer::Ok));
     MessageBox::setPresenter({});
