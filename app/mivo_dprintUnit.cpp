@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -398,6 +399,11 @@ void TForm_Main::setFunctionKey(int number, const QString &caption, std::functio
         return;
     QPushButton *key = SpeedButton_F[number - 1];
     key->setText(caption);
+    // The keys are 55 pixels wide: a longer caption is drawn smaller rather than cut.
+    QFont font = key->font();
+    while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(caption) > key->width() - 8)
+        font.setPixelSize(font.pixelSize() - 1);
+    key->setFont(font);
     key->setEnabled(true);
     m_functionKeys[number - 1] = action;
     connect(key, &QPushButton::clicked, this, [action] { action(); });
