@@ -90,7 +90,7 @@ std::unique_ptr<PostalTable> PostalImport::openFirst(const QStringList &paths, Q
         reasons << why;
     }
     if (error)
-        *error = reasons.isEmpty() ? QStringLiteral("郵便番号データ (%1) がありません").arg(PostalTable::fileName())
+        *error = reasons.isEmpty() ? QStringLiteral("no postal data (%1)").arg(PostalTable::fileName())
                                    : reasons.join(u'\n');
     return nullptr;
 }

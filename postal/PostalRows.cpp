@@ -24,7 +24,7 @@ bool isCode(const QString &field)
 
 QString lineError(qsizetype line, const QString &what)
 {
-    return QStringLiteral("%1 行目: %2").arg(line).arg(what);
+    return QStringLiteral("line %1: %2").arg(line).arg(what);
 }
 
 template <class MakeEntry>
@@ -42,13 +42,13 @@ PostalRows::Result read(const QString &text, qsizetype columns, int codeColumn, 
             break;
         }
         if (record.fields.size() != columns) {
-            result.error = lineError(record.line, QStringLiteral("列の数が %1 です (%2 のはず)")
+            result.error = lineError(record.line, QStringLiteral("%1 columns where there should be %2")
                                                       .arg(record.fields.size())
                                                       .arg(columns));
             break;
         }
         if (!isCode(record.fields[codeColumn])) {
-            result.error = lineError(record.line, QStringLiteral("郵便番号が7桁の数字ではありません"));
+            result.error = lineError(record.line, QStringLiteral("the postal code is not seven digits"));
             break;
         }
         result.entries.push_back(make(record.fields));
@@ -56,7 +56,7 @@ PostalRows::Result read(const QString &text, qsizetype columns, int codeColumn, 
     if (result.error.isEmpty() && !csv.error().isEmpty())
         result.error = lineError(csv.errorLine(), csv.error());
     if (result.error.isEmpty() && result.entries.empty())
-        result.error = QStringLiteral("郵便番号の行がありません");
+        result.error = QStringLiteral("no rows of postal codes");
     if (!result.error.isEmpty())
         result.entries.clear();
     return result;
@@ -110,7 +110,7 @@ PostalRows::Result PostalRows::readAddresses(QByteArrayView utf8)
 {
     const Csv::Decoded decoded = Csv::decode(utf8);
     if (!decoded.error.isEmpty() || decoded.encoding == Csv::Encoding::Cp932)
-        return {{}, QStringLiteral("UTF-8 の住所データではありません")};
+        return {{}, QStringLiteral("not the address data in UTF-8")};
     // Columns: local government code, old code, code, three in katakana, prefecture, city,
     // town, six flags.
     return read(decoded.text, 15, 2, [](const QStringList &f) {

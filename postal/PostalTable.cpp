@@ -173,7 +173,7 @@ std::unique_ptr<PostalTable> PostalTable::open(const QString &path, QString *err
     const qint64 size = file.size();
     if (size < kHeaderSize || size > qint64(kMaxEntries) * 32) {
         if (error)
-            *error = QStringLiteral("%1: 郵便番号データの大きさが正しくありません").arg(path);
+            *error = QStringLiteral("%1: not the size of a postal table").arg(path);
         return nullptr;
     }
     // Mapped, not read: the pages a lookup needs come in when it needs them. The file is
@@ -212,16 +212,16 @@ bool PostalTable::check(QString *error)
         return false;
     };
     if (m_size < kHeaderSize || std::memcmp(m_data, kMagic, 8) != 0)
-        return refuse(QStringLiteral("郵便番号データのファイルではありません"));
+        return refuse(QStringLiteral("not a postal table"));
     if (u32(hVersion) != kVersion)
-        return refuse(QStringLiteral("郵便番号データの版 (%1) が違います").arg(u32(hVersion)));
+        return refuse(QStringLiteral("a postal table of another version (%1)").arg(u32(hVersion)));
     if (qsizetype(u32(hFileSize)) != m_size)
-        return refuse(QStringLiteral("郵便番号データが途中で切れています"));
+        return refuse(QStringLiteral("the postal table is cut short"));
     m_entryCount = u32(hEntryCount);
     m_cityCount = u32(hCityCount);
     m_poolUnits = u32(hPoolUnits);
     if (m_entryCount > kMaxEntries || m_cityCount > kMaxCities || m_poolUnits == 0)
-        return refuse(QStringLiteral("郵便番号データの見出しが壊れています"));
+        return refuse(QStringLiteral("the postal table's header is damaged"));
     // Each part must lie whole inside the file, on its own alignment.
     const auto section = [&](qsizetype field, quint64 bytes, int align, qsizetype &at) {
         const quint64 offset = u32(field);
@@ -234,17 +234,17 @@ bool PostalTable::check(QString *error)
         || !section(hCityIds, m_entryCount * 2ull, 2, m_cityIds) || !section(hTowns, m_entryCount * 4ull, 4, m_towns)
         || !section(hExtras, m_entryCount * 4ull, 4, m_extras) || !section(hCities, m_cityCount * 8ull, 4, m_cities)
         || !section(hPool, m_poolUnits * 2ull, 2, m_pool))
-        return refuse(QStringLiteral("郵便番号データの構成が壊れています"));
+        return refuse(QStringLiteral("the postal table's parts are damaged"));
     // The index is small and is what a lookup trusts for its range: checked whole here.
     quint32 previous = 0;
     for (quint32 b = 0; b <= kBuckets; ++b) {
         const quint32 start = u32(m_buckets + b * 4);
         if (start < previous || start > m_entryCount || (b == 0 && start != 0))
-            return refuse(QStringLiteral("郵便番号データの索引が壊れています"));
+            return refuse(QStringLiteral("the postal table's index is damaged"));
         previous = start;
     }
     if (previous != m_entryCount)
-        return refuse(QStringLiteral("郵便番号データの索引が壊れています"));
+        return refuse(QStringLiteral("the postal table's index is damaged"));
     return true;
 }
 

@@ -23,7 +23,7 @@ ZipArchive::ZipArchive(const QString &path) : m_name(QFileInfo(path).fileName())
 {
     QFile file(path);
     if (!QFileInfo(path).isFile()) {
-        m_error = QStringLiteral("%1: ファイルがありません").arg(path);
+        m_error = QStringLiteral("%1: no such file").arg(path);
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -31,12 +31,12 @@ ZipArchive::ZipArchive(const QString &path) : m_name(QFileInfo(path).fileName())
         return;
     }
     if (file.size() > kMaxArchive) {
-        m_error = QStringLiteral("%1: 大きすぎます (%2 バイト)").arg(path).arg(file.size());
+        m_error = QStringLiteral("%1: too large (%2 bytes)").arg(path).arg(file.size());
         return;
     }
     m_bytes = file.read(kMaxArchive + 1);
     if (m_bytes.size() > kMaxArchive) {
-        m_error = QStringLiteral("%1: 大きすぎます").arg(path);
+        m_error = QStringLiteral("%1: too large").arg(path);
         return;
     }
     readDirectory();
@@ -45,7 +45,7 @@ ZipArchive::ZipArchive(const QString &path) : m_name(QFileInfo(path).fileName())
 ZipArchive::ZipArchive(const QByteArray &bytes, const QString &name) : m_bytes(bytes), m_name(name)
 {
     if (m_bytes.size() > kMaxArchive)
-        m_error = QStringLiteral("%1: 大きすぎます").arg(name);
+        m_error = QStringLiteral("%1: too large").arg(name);
     else
         readDirectory();
 }
@@ -56,7 +56,7 @@ void ZipArchive::readDirectory()
     const qsizetype size = m_bytes.size();
     const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(data + at); };
     const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(data + at); };
-    const QString notZip = QStringLiteral("%1: zip ファイルではありません").arg(m_name);
+    const QString notZip = QStringLiteral("%1: not a zip archive").arg(m_name);
 
     // The end record sits in the last 22 bytes plus a comment of at most 65,535.
     qsizetype end = -1;
@@ -121,20 +121,20 @@ std::optional<QByteArray> ZipArchive::read(const QString &fileName)
             member = &m;
     }
     if (!member) {
-        m_error = QStringLiteral("%1: %2 がありません").arg(m_name, fileName);
+        m_error = QStringLiteral("%1: holds no %2").arg(m_name, fileName);
         return {};
     }
-    const QString damaged = QStringLiteral("%1: %2 が壊れています").arg(m_name, fileName);
+    const QString damaged = QStringLiteral("%1: %2 is damaged").arg(m_name, fileName);
     if (member->flags & 1) {
-        m_error = QStringLiteral("%1: %2 は暗号化されています").arg(m_name, fileName);
+        m_error = QStringLiteral("%1: %2 is encrypted").arg(m_name, fileName);
         return {};
     }
     if (member->size == 0xFFFFFFFFu || member->packedSize == 0xFFFFFFFFu || member->size > kMaxMember) {
-        m_error = QStringLiteral("%1: %2 が大きすぎます").arg(m_name, fileName);
+        m_error = QStringLiteral("%1: %2 is too large").arg(m_name, fileName);
         return {};
     }
     if (member->method != 0 && member->method != 8) {
-        m_error = QStringLiteral("%1: %2 の圧縮方式 (%3) は読めません").arg(m_name, fileName).arg(member->method);
+        m_error = QStringLiteral("%1: %2 is packed with an unknown method (%3)").arg(m_name, fileName).arg(member->method);
         return {};
     }
     const auto *data = reinterpret_cast<const uchar *>(m_bytes.constData());

@@ -283,25 +283,25 @@ void TestPostal::refusedImport_data()
     QTest::addColumn<QByteArray>("addresses");
     QTest::addColumn<QString>("because");
     const QByteArray csv = fixture(QStringLiteral("utf_ken_all.csv"));
-    QTest::newRow("not a zip") << QByteArray("01101,\"060  \",\"0600000\"\r\n") << "zip ファイルではありません";
-    QTest::newRow("empty file") << QByteArray() << "zip ファイルではありません";
-    QTest::newRow("empty archive") << makeZip({}) << "utf_ken_all.csv がありません";
-    QTest::newRow("other CSV") << makeZip({{"orders.csv", csv}}) << "utf_ken_all.csv がありません";
-    QTest::newRow("empty CSV") << addressZip(QByteArray()) << "郵便番号の行がありません";
-    QTest::newRow("other columns") << addressZip("name,address\r\nA,B\r\n") << "列の数";
-    QTest::newRow("code not digits") << addressZip(QByteArray(csv).replace("\"1000001\"", "\"100000X\"")) << "7桁";
+    QTest::newRow("not a zip") << QByteArray("01101,\"060  \",\"0600000\"\r\n") << "not a zip archive";
+    QTest::newRow("empty file") << QByteArray() << "not a zip archive";
+    QTest::newRow("empty archive") << makeZip({}) << "holds no utf_ken_all.csv";
+    QTest::newRow("other CSV") << makeZip({{"orders.csv", csv}}) << "holds no utf_ken_all.csv";
+    QTest::newRow("empty CSV") << addressZip(QByteArray()) << "no rows of postal codes";
+    QTest::newRow("other columns") << addressZip("name,address\r\nA,B\r\n") << "columns where";
+    QTest::newRow("code not digits") << addressZip(QByteArray(csv).replace("\"1000001\"", "\"100000X\"")) << "seven digits";
     QTest::newRow("code page 932") << addressZip(QByteArray("01101,\"060  \",\"0600000\",\"\x83\x7a\"\r\n"))
-                                   << "UTF-8";
-    QTest::newRow("size smaller than content") << makeZip({{"utf_ken_all.csv", csv, true, 100}}) << "壊れています";
+                                   << "not the address data in UTF-8";
+    QTest::newRow("size smaller than content") << makeZip({{"utf_ken_all.csv", csv, true, 100}}) << "is damaged";
     QTest::newRow("size larger than content") << makeZip({{"utf_ken_all.csv", csv, true, csv.size() + 1}})
-                                              << "壊れています";
-    QTest::newRow("stored size lies") << makeZip({{"utf_ken_all.csv", csv, false, 10}}) << "壊れています";
+                                              << "is damaged";
+    QTest::newRow("stored size lies") << makeZip({{"utf_ken_all.csv", csv, false, 10}}) << "is damaged";
     QTest::newRow("huge member") << makeZip({{"utf_ken_all.csv", csv, true, ZipArchive::kMaxMember + 1}})
-                                 << "大きすぎます";
+                                 << "too large";
     QByteArray crc = makeZip({{"utf_ken_all.csv", csv, false}});
     crc[30 + 15 + 5] = 'Z';  // a byte of the stored content, after the header and the name
-    QTest::newRow("checksum wrong") << crc << "壊れています";
-    QTest::newRow("directory cut off") << makeZip({{"utf_ken_all.csv", csv}}).chopped(30) << "zip ファイルではありません";
+    QTest::newRow("checksum wrong") << crc << "is damaged";
+    QTest::newRow("directory cut off") << makeZip({{"utf_ken_all.csv", csv}}).chopped(30) << "not a zip archive";
 }
 
 void TestPostal::refusedImport()
