@@ -405,8 +405,10 @@ void TForm_Main::setFunctionKey(int number, const QString &caption, std::functio
         font.setPixelSize(font.pixelSize() - 1);
     key->setFont(font);
     key->setEnabled(true);
-    m_functionKeys[number - 1] = action;
-    connect(key, &QPushButton::clicked, this, [action] { action(); });
+    // A key given again keeps its one connection and runs the new action.
+    if (!m_functionKeys[number - 1])
+        connect(key, &QPushButton::clicked, this, [this, number] { m_functionKeys[number - 1](); });
+    m_functionKeys[number - 1] = std::move(action);
 }
 
 bool TForm_Main::functionKey(QKeyEvent *event)

@@ -169,16 +169,19 @@ void TestExtendedMode::addressSearchKey_data()
     QTest::addColumn<QString>("target");  // the address field filled, and the focus after
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("guidance");
+    QTest::addColumn<bool>("byButton");  // the key bar's button instead of the key
     const QString filled = PostalFlow::filledGuidance();
     QTest::newRow("recipient, one entry") << "Edit_Zip" << "100-0001" << 0 << "Edit_Add1" << "東京都千代田区千代田"
-                                          << filled;
+                                          << filled << false;
+    QTest::newRow("sender, by the button") << "Edit_MyTEL" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田"
+                                           << filled << true;
     QTest::newRow("recipient, from its name field") << "Edit_Custo1" << "1000001" << 0 << "Edit_Add1"
-                                                    << "東京都千代田区千代田" << filled;
-    QTest::newRow("sender") << "Edit_MyZip" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田" << filled;
-    QTest::newRow("a choice") << "Edit_Zip" << "0791571" << 2 << "Edit_Add1" << "北海道富良野市山部西１４線" << filled;
-    QTest::newRow("a choice left") << "Edit_Zip" << "0791571" << -1 << "" << "" << "";
-    QTest::newRow("unknown") << "Edit_Zip" << "1000002" << 0 << "" << "" << PostalFlow::unknownGuidance("100-0002");
-    QTest::newRow("letters") << "Edit_Zip" << "abc" << 0 << "" << "" << PostalFlow::notACodeGuidance();
+                                                    << "東京都千代田区千代田" << filled << false;
+    QTest::newRow("sender") << "Edit_MyZip" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田" << filled << false;
+    QTest::newRow("a choice") << "Edit_Zip" << "0791571" << 2 << "Edit_Add1" << "北海道富良野市山部西１４線" << filled << false;
+    QTest::newRow("a choice left") << "Edit_Zip" << "0791571" << -1 << "" << "" << "" << false;
+    QTest::newRow("unknown") << "Edit_Zip" << "1000002" << 0 << "" << "" << PostalFlow::unknownGuidance("100-0002") << false;
+    QTest::newRow("letters") << "Edit_Zip" << "abc" << 0 << "" << "" << PostalFlow::notACodeGuidance() << false;
 }
 
 void TestExtendedMode::addressSearchKey()
@@ -189,6 +192,7 @@ void TestExtendedMode::addressSearchKey()
     QFETCH(QString, target);
     QFETCH(QString, line);
     QFETCH(QString, guidance);
+    QFETCH(bool, byButton);
     Fixture f;
     {
         Box noBoxes;
@@ -202,7 +206,10 @@ void TestExtendedMode::addressSearchKey()
     focus->setFocus();
     const QString guidanceBefore = w.Panel_HelpMess->text();
     const QString senderBefore = w.Edit_MyADD1->text();
-    QTest::keyClick(focus, Qt::Key_F3);
+    if (byButton)
+        QTest::mouseClick(w.SpeedButton_F[2], Qt::LeftButton);
+    else
+        QTest::keyClick(focus, Qt::Key_F3);
     if (target.isEmpty()) {
         QCOMPARE(w.Edit_Add1->text(), QStringLiteral("前"));
         QCOMPARE(w.Edit_MyADD1->text(), senderBefore);
