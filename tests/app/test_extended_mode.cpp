@@ -118,6 +118,7 @@ private slots:
     void choiceList();
     void help();
     void checkBeforePrint();
+    void damagedTable();
 };
 
 void TestExtendedMode::modeSwitch_data()
@@ -306,6 +307,35 @@ void TestExtendedMode::checkBeforePrint()
     QVERIFY(!f.printer.log().contains(QStringLiteral("begin mivo_ZELBRA  ")));
     QCOMPARE(QApplication::focusWidget(), w.Edit_Zip);
     w.Edit_Add1->setText(QStringLiteral("東京都千代田区千代田1-1"));
+    {
+        Box boxes{Box::question(QStringLiteral("印刷しますか?"), Answer::Yes)};
+        QTest::keyClick(w.Edit_Zip, Qt::Key_F11);
+    }
+    QVERIFY(f.printer.log().contains(QStringLiteral("begin mivo_ZELBRA  ")));
+}
+
+void TestExtendedMode::damagedTable()
+{
+    // A table cut short: the window starts and prints as without the mode; F3 says why it cannot.
+    Fixture f;
+    const QString table = f.dir.filePath(PostalTable::fileName());
+    const QByteArray cut = readBytes(table).left(100);
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(cut);
+    file.close();
+    {
+        Box noBoxes;
+        f.start(true);
+    }
+    TForm_Main &w = *f.form;
+    w.Edit_Zip->setText(QStringLiteral("100-0001"));
+    w.Edit_Add1->setText(QStringLiteral("大阪府"));
+    w.Edit_Zip->setFocus();
+    QTest::keyClick(w.Edit_Zip, Qt::Key_F3);
+    QCOMPARE(w.Edit_Add1->text(), QStringLiteral("大阪府"));
+    QCOMPARE(w.Panel_HelpMess->text(), PostalFlow::noDataGuidance());
+    f.printer.clearLog();
     {
         Box boxes{Box::question(QStringLiteral("印刷しますか?"), Answer::Yes)};
         QTest::keyClick(w.Edit_Zip, Qt::Key_F11);
