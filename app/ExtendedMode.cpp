@@ -29,8 +29,14 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
             MainSession &s = window.session();
             QStringList keys;
             for (int i = 0; i < 12; ++i) {
-                if (i != 0 && i != 1 && i != 10 && window.SpeedButton_F[i]->isEnabled())
-                    keys << QStringLiteral("F%1　%2").arg(i + 1).arg(window.SpeedButton_F[i]->text());
+                // A key's tool tip, when it has one, says what it does.
+                const QPushButton *key = window.SpeedButton_F[i];
+                if (i == 0 || i == 1 || i == 10 || !key->isEnabled())
+                    continue;
+                QString line = QStringLiteral("F%1　%2").arg(i + 1).arg(key->text());
+                if (!key->toolTip().isEmpty())
+                    line += u'　' + key->toolTip();
+                keys << line;
             }
             // The table is looked for now, so the help says which one a search would use.
             s.postal().available();
@@ -40,6 +46,8 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
         });
     });
     window.setFunctionKey(3, addressSearchCaption(), [&window, chooser] { addressSearch(window, chooser); });
+    window.SpeedButton_F[2]->setToolTip(
+        QStringLiteral("郵便番号からおところを入れます (お届け先か、ご依頼主か、カーソルのある側)"));
 }
 
 void ExtendedMode::addressSearch(TForm_Main &window, const Chooser &chooser)
