@@ -18,14 +18,15 @@ MessageBox::Answer present(MessageBox::Kind kind, const QString &text)
     // An address or a file name in a box can be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setIcon(kind == MessageBox::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
-    if (kind != MessageBox::Kind::Question) {
+    const bool question = kind == MessageBox::Kind::Question || kind == MessageBox::Kind::QuestionDefaultNo;
+    if (!question) {
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.exec();
         return MessageBox::Answer::Ok;
     }
     QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(kind == MessageBox::Kind::QuestionDefaultNo ? no : yes);
     box.setEscapeButton(no);
     box.exec();
     if (box.clickedButton() == yes)

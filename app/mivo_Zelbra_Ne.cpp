@@ -2,6 +2,7 @@
 
 #include "app/CupsPrinterSetupDialog.h"
 #include "app/DesktopOpener.h"
+#include "app/ExtendedMode.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/QtTranslations.h"
 #include "app/SingleInstance.h"
@@ -38,13 +39,31 @@ bool japaneseMessages()
     return false;
 }
 
-const char kHelpJa[] = "使い方: mivo_Zelbra_Ne [--help | --version]\n"
+const char kHelpJa[] = "使い方: mivo_Zelbra_Ne [--extended] | --help | --version\n"
                        "カレントフォルダのファイルで送り状印刷のウィンドウを開きます:\n"
                        "mivo_ZELBRA_Ne.ini、mivo_a500.ini、ご依頼主の my0.txt ～ my9.txt。\n"
+                       "\n"
+                       "--extended  拡張モード (ステータスバーに「拡張モード」) で、次が加わります:\n"
+                       "  F1 ヘルプ     キーの一覧、バージョン、ライセンス、ファイルの置き場所\n"
+                       "  F3 住所検索   郵便番号から住所を入れます (日本郵便のデータ、オフライン)\n"
+                       "  F11           印刷の前に、郵便番号と住所の都道府県・市区町村を確かめます\n"
+                       "郵便番号データはカレントフォルダの mivo_postal.tbl (mivo_tool postal --import\n"
+                       "で作ります)、なければプログラムと一緒に入ったものを使います。\n"
+                       "--extended なしでは、どれも働かず、ファイルの書き方も変わりません。\n"
                        "詳しくは man mivo_Zelbra_Ne をご覧ください。\n";
-const char kHelpEn[] = "usage: mivo_Zelbra_Ne [--help | --version]\n"
+const char kHelpEn[] = "usage: mivo_Zelbra_Ne [--extended] | --help | --version\n"
                        "Opens the slip printer's window on the files of the current folder:\n"
                        "mivo_ZELBRA_Ne.ini, mivo_a500.ini and the sender profiles my0.txt ... my9.txt.\n"
+                       "\n"
+                       "--extended  the extended mode (the status bar says 拡張モード); it adds:\n"
+                       "  F1 ヘルプ     the keys, the version, the licences and where the files are kept\n"
+                       "  F3 住所検索   the address line from the postal code, offline, from Japan Post's\n"
+                       "                data (several addresses: choose with the arrow keys and Enter)\n"
+                       "  F11           first checks that the recipient's postal code is known and that\n"
+                       "                its prefecture and city begin the address line, and asks if not\n"
+                       "The postal data is mivo_postal.tbl in the current folder (written by\n"
+                       "mivo_tool postal --import), else the one installed with the program.\n"
+                       "Without --extended none of this is active, and no file is written differently.\n"
                        "See man mivo_Zelbra_Ne for more.\n";
 
 // MIVO_FIRST_PAINT=FILE: the window as it first painted itself, before its start sequence, as a
@@ -65,7 +84,7 @@ void pictureFirstPaint(TForm_Main &window, const QString &path)
 
 int main(int argc, char *argv[])
 {
-    // The window takes no arguments; these two answer without a display and touch no file.
+    // These two answer without a display and touch no file.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("mivo_Zelbra_Ne %s\n", MIVO_VERSION);
         return 0;
@@ -74,6 +93,10 @@ int main(int argc, char *argv[])
         std::fputs(japaneseMessages() ? kHelpJa : kHelpEn, stdout);
         return 0;
     }
+    // Anything else on the command line is ignored, as it always was.
+    bool extended = false;
+    for (int i = 1; i < argc; ++i)
+        extended = extended || std::strcmp(argv[i], "--extended") == 0;
     QApplication app(argc, argv);
     // Docks pair the window with its menu entry by this name (and by the class in StartupWMClass,
     // which Qt takes from the program's name).
@@ -101,6 +124,8 @@ int main(int argc, char *argv[])
     TForm_Main window(printer);
     CupsPrinterSetupDialog setupDialog(&window);
     window.setPrinterSetupDialog(&setupDialog);
+    if (extended)
+        ExtendedMode::install(window, QStringLiteral(MIVO_VERSION), QCoreApplication::applicationDirPath());
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
         window.show();

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -466,6 +467,34 @@ QWidget *TForm_Main::boundControl(const ShipmentField &field) const
     return w;
 }
 
+void TForm_Main::setFunctionKey(int number, const QString &caption, std::function<void()> action)
+{
+    // F2 and F11 are the program's own.
+    if (number < 1 || number > 12 || number == 2 || number == 11)
+        return;
+    QPushButton *key = SpeedButton_F[number - 1];
+    key->setText(caption);
+    // The keys are 55 pixels wide: a longer caption is drawn smaller rather than cut.
+    QFont font = key->font();
+    while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(caption) > key->width() - 8)
+        font.setPixelSize(font.pixelSize() - 1);
+    key->setFont(font);
+    key->setEnabled(true);
+    // A key given again keeps its one connection and runs the new action.
+    if (!m_functionKeys[number - 1])
+        connect(key, &QPushButton::clicked, this, [this, number] { m_functionKeys[number - 1](); });
+    m_functionKeys[number - 1] = std::move(action);
+}
+
+bool TForm_Main::functionKey(QKeyEvent *event)
+{
+    const int number = event->key() - Qt::Key_F1 + 1;
+    if (number < 1 || number > 12 || !m_functionKeys[number - 1] || event->modifiers() != Qt::NoModifier)
+        return false;
+    m_functionKeys[number - 1]();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The record and the controls
 
@@ -873,6 +902,8 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
     const QString name = w->parentWidget() == DateTimePicker_1 ? DateTimePicker_1->objectName() : w->objectName();
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (functionKey(key))
+            return true;
         // The date editor steps through year, month and day on Tab; one Tab leaves it, as it
         // leaves every other control.
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
@@ -893,6 +924,8 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
 
 void TForm_Main::keyPressEvent(QKeyEvent *event)
 {
+    if (functionKey(event))
+        return;
     QWidget *focused = QApplication::focusWidget();
     if (focused && focused != this) {
         QWidget::keyPressEvent(event);

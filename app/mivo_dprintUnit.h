@@ -55,6 +55,14 @@ public:
     // title bar and every control stay in reach. Runs at the first show; tests call it.
     void placeOnScreen(const QRect &available);
 
+    // An idle function key (1 to 12) given a caption and an action: its button shows the caption
+    // and is enabled, and the key runs the action wherever the focus is in the window. The
+    // extended mode's additions take their keys so.
+    void setFunctionKey(int number, const QString &caption, std::function<void()> action);
+    // Runs an action as the handlers run: the controls read into the record before, written
+    // back after, a failure shown by the error guard.
+    void runAction(const std::function<void()> &action) { handle(action); }
+
     // The start sequence; runs once, right after the window's first paint (tests may call it).
     void FormShow();
     // Writes the settings file; once, at whichever end comes first.
@@ -169,6 +177,7 @@ private:
     // The control bound to an entry field of the record; ends the program when there is none of
     // the field's kind.
     QWidget *boundControl(const ShipmentField &field) const;
+    bool functionKey(QKeyEvent *event);
 
     QScrollArea *m_scroll = nullptr;
     MainSession m_session;
@@ -179,6 +188,7 @@ private:
     bool m_shown = false;
     bool m_painted = false;
     bool m_writing = false;
+    std::function<void()> m_functionKeys[12];
 };
 
 } // namespace mivo

@@ -39,6 +39,7 @@ QString MessageBox::kindName(Kind kind)
     switch (kind) {
     case Kind::Question: return QStringLiteral("question");
     case Kind::Notice: return QStringLiteral("notice");
+    case Kind::QuestionDefaultNo: return QStringLiteral("question (default no)");
     case Kind::Error: break;
     }
     return QStringLiteral("error");
@@ -59,13 +60,14 @@ MessageBox::Answer MessageBox::show(Kind kind, const QString &text)
         return g_presenter(kind, text);
     // Without a window nobody can confirm anything, but a person reading the output learns
     // what the program wanted to say.
-    const Answer answer = kind == Kind::Question ? Answer::Closed : Answer::Ok;
+    const Answer answer = kind == Kind::Question || kind == Kind::QuestionDefaultNo ? Answer::Closed : Answer::Ok;
     std::fprintf(stderr, "%s [%s] %s (%s)\n", qPrintable(title()), qPrintable(kindName(kind)),
                  qPrintable(text), qPrintable(answerName(answer)));
     return answer;
 }
 
 MessageBox::Answer MessageBox::question(const QString &text) { return show(Kind::Question, text); }
+MessageBox::Answer MessageBox::questionDefaultNo(const QString &text) { return show(Kind::QuestionDefaultNo, text); }
 void MessageBox::notice(const QString &text) { show(Kind::Notice, text); }
 void MessageBox::error(const QString &text) { show(Kind::Error, text); }
 void MessageBox::setPresenter(Presenter presenter) { g_presenter = std::move(presenter); }

@@ -15,7 +15,7 @@ namespace mivo {
 // nothing is ever swallowed without a trace.
 class MessageBox {
 public:
-    enum class Kind { Question, Notice, Error };
+    enum class Kind { Question, Notice, Error, QuestionDefaultNo };
     // Closed is any way out of a box other than its buttons (the close box).
     enum class Answer { Yes, No, Ok, Closed };
     using Presenter = std::function<Answer(Kind, const QString &text)>;
@@ -24,6 +24,9 @@ public:
 
     // "はい(&Y)" / "いいえ(&N)", Yes the default, Esc answers No.
     static Answer question(const QString &text);
+    // The same buttons with "いいえ" the default: for a question where going on by a slip of
+    // the Enter key would cost something (a printed form).
+    static Answer questionDefaultNo(const QString &text);
     static void notice(const QString &text);
     static void error(const QString &text);
 
@@ -58,6 +61,10 @@ public:
         const QStringList &shown() const { return m_shown; }
 
         static Box question(const QString &text, Answer answer) { return {Kind::Question, text, answer}; }
+        static Box questionDefaultNo(const QString &text, Answer answer)
+        {
+            return {Kind::QuestionDefaultNo, text, answer};
+        }
         static Box notice(const QString &text) { return {Kind::Notice, text, Answer::Ok}; }
         static Box error(const QString &textPart = {}) { return {Kind::Error, textPart, Answer::Ok}; }
 

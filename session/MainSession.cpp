@@ -63,8 +63,16 @@ bool MainSession::SpeedButton_F2Click(Focus &focus)
     return false;
 }
 
+bool MainSession::confirmBeforePrint()
+{
+    return !m_extended || m_postal.confirmPrint();
+}
+
 Focus MainSession::SpeedButton_F11Click()
 {
+    // Declined here, the postal code or the address is to be mended.
+    if (!confirmBeforePrint())
+        return Focus::Edit_Zip;
     // Declining leaves everything as it was.
     if (MessageBox::question(PrintCommand::question()) != MessageBox::Answer::Yes)
         return Focus::Edit_G1;

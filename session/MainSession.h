@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/PositionAdjustment.h"
+#include "session/PostalFlow.h"
 #include "print/PrinterRegistration.h"
 #include "shipment/Shipment.h"
 #include "transfer/LineSelection.h"
@@ -86,6 +87,15 @@ public:
     // The time-slot rule: checking box (1 to 5) clears the other four.
     static void CheckBox_tClick(TShipment &shipment, int box, bool checked);
 
+    // The extended mode: off unless the command line asks for it, and then the additions
+    // (function keys beyond F2 and F11, checks) take part; off, the program is as it always was.
+    bool extended() const { return m_extended; }
+    void setExtended(bool on) { m_extended = on; }
+    PostalFlow &postal() { return m_postal; }
+    // Runs just before the print question: in the extended mode, the postal check; false when
+    // the user chose not to print.
+    bool confirmBeforePrint();
+
 private:
     TShipment m_shipment;
     TNkPrinter &m_printer;
@@ -94,6 +104,8 @@ private:
     int m_senderTab = 0;
     bool m_started = false;
     bool m_settingsWritten = false;
+    bool m_extended = false;
+    PostalFlow m_postal{m_shipment};
 };
 
 } // namespace mivo

@@ -86,7 +86,7 @@ std::optional<QString> CommandLine::parse(const CommandSpec &spec, const QString
         const QString &arg = args[i];
         const bool operandShape = optionsDone || !arg.startsWith(u'-') || arg == "-"_L1;
         if (spec.operand && operandShape) {
-            if (!out.m_operands.isEmpty())
+            if (!out.m_operands.isEmpty() && !spec.operandRepeats)
                 return u"one %1 only, '%2' is a second (%3)"_s.arg(QLatin1StringView(spec.operandWhat), arg, usage);
             out.m_operands.append(arg);
             continue;

@@ -33,6 +33,7 @@ struct CommandSpec {
     const char *operandWhat = nullptr;  // what it is, for messages: "order list"
     const char *input = nullptr;        // what standard input takes, e.g. "shipment.json"
     const char *description = "";       // indented paragraphs for --help
+    bool operandRepeats = false;        // "CODE...": one or more operands
 };
 
 // Arguments read against a command's row.

@@ -65,6 +65,20 @@ const std::vector<CommandSpec> &CommandLine::commands()
       of tab N (1 to 10, default 1), which must exist. Without --printer or
       --pdf the job goes to the printer registered for the feed.
 )"},
+        {"postal", false, asText<runPostal>,
+         {{"--start-dir", "DIR", "the folder whose own table comes first (default: the current one)", nullptr, true},
+          {"--import", nullptr, "rebuild that folder's table from ADDRESSES.zip [OFFICES.zip] instead"}},
+         "CODE...", "postal code", nullptr,
+         R"(      Looks postal codes up (7 digits, with or without the hyphen, half- or
+      full-width) in Japan Post's data: one JSON array per code and line, in
+      their order, of entries {"postal_code", "prefecture", "city", "town",
+      "note", "office"}. An unknown code gives [] and exit 1; text that is no
+      postal code is refused with exit 2. The table is DIR's mivo_postal.tbl,
+      else the one installed with the program. With --import the operands are
+      the addresses' zip (utf_ken_all.zip) and, if wanted, the offices' zip
+      (jigyosyo.zip) as downloaded from Japan Post; the table is rebuilt and
+      replaced at once, or left as it was when they are not such data.
+)", true},
         {"settings", false, runSettings, {}, "FILE", "settings file", nullptr,
          R"(      Reads the settings file FILE (code page 932) as the program does at
       start-up and writes the shipment it gives. A missing file is reported on

@@ -10,6 +10,7 @@ namespace mivo::tool {
 int runBatch(const QStringList &args);
 int runLayout(const QStringList &args);
 int runPreview(const QStringList &args);
+int runPostal(const QStringList &args);
 int runPrint(const QStringList &args);
 // Its argument is a file name, kept as the bytes it was given.
 int runSettings(const QList<QByteArray> &args);

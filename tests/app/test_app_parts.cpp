@@ -64,6 +64,10 @@ void TestAppParts::presenter_data()
                                                  << QMessageBox::NoIcon << Answer::No;
     QTest::newRow("question, いいえ pressed") << MessageBox::Kind::Question << yesNo << u"いいえ(&N)"_qs
                                             << QMessageBox::NoIcon << Answer::No;
+    QTest::newRow("cautious question, Enter takes いいえ") << MessageBox::Kind::QuestionDefaultNo << yesNo << u"Return"_qs
+                                                      << QMessageBox::NoIcon << Answer::No;
+    QTest::newRow("cautious question, はい pressed") << MessageBox::Kind::QuestionDefaultNo << yesNo << u"はい(&Y)"_qs
+                                                   << QMessageBox::NoIcon << Answer::Yes;
     QTest::newRow("notice") << MessageBox::Kind::Notice << QStringList{u"OK"_qs} << u"Return"_qs << QMessageBox::NoIcon
                             << Answer::Ok;
     QTest::newRow("error with its icon") << MessageBox::Kind::Error << QStringList{u"OK"_qs} << u"Return"_qs
@@ -102,8 +106,9 @@ void TestAppParts::presenter()
                 b->click();
         }
     });
-    const Answer got = kind == MessageBox::Kind::Question ? MessageBox::question(u"印刷しますか?"_qs)
-                                                          : (kind == MessageBox::Kind::Notice
+    const Answer got = kind == MessageBox::Kind::Question            ? MessageBox::question(u"印刷しますか?"_qs)
+                       : kind == MessageBox::Kind::QuestionDefaultNo ? MessageBox::questionDefaultNo(u"印刷しますか?"_qs)
+                                                                     : (kind == MessageBox::Kind::Notice
                                                                  ? (MessageBox::notice(u"印刷しますか?"_qs), Answer::Ok)
                                                                  : (MessageBox::error(u"印刷しますか?"_qs), Answer::Ok));
     MessageBox::setPresenter({});

@@ -81,6 +81,10 @@ done
 set +e; "$tool" --no-such-option >"$tmp/out" 2>"$tmp/err"; rc=$?; set -e
 [[ $rc -eq 2 && ! -s $tmp/out && -s $tmp/err ]] || fail "a usage error gave exit $rc, or wrote to standard output"
 
+# The installed tool finds the installed postal table.
+[[ -f $root/usr/share/mivo-zelbra/mivo_postal.tbl ]] || fail "no postal table in the package"
+(cd "$tmp" && "$tool" postal 1000001 | grep -q '"city":"千代田区"') || fail "mivo_tool postal 1000001 found no entry"
+
 # The launcher: a stand-in program says where it runs and with what.
 launcher=$root/usr/bin/mivo_Zelbra
 grep -q '^program=${MIVO_PROGRAM:-/usr/bin/mivo_Zelbra_Ne}$' "$launcher" \
@@ -96,8 +100,8 @@ launch() {   # launch HOME XDG_CONFIG_HOME(or - for unset) ARGS...: the launcher
         env HOME="$home" XDG_CONFIG_HOME="$xdg" MIVO_PROGRAM="$stand_in" "$launcher" "$@"
     fi
 }
-expect_folder() {   # expect_folder CASE OUTPUT DIR: the program ran in DIR, private, with its args
-    [[ $2 == "$(realpath "$3")"$'\n''a b'$'\n''c' ]] || fail "$1: launcher output was '$2'"
+expect_folder() {   # expect_folder CASE OUTPUT DIR: the program ran in DIR, private, extended, with its args
+    [[ $2 == "$(realpath "$3")"$'\n''--extended'$'\n''a b'$'\n''c' ]] || fail "$1: launcher output was '$2'"
     [[ $(stat -c %a "$3") == 700 ]] || fail "$1: $3 has mode $(stat -c %a "$3")"
 }
 mkdir -p "$tmp/home"

@@ -1,0 +1,74 @@
+#include "app/ExtendedMode.h"
+
+#include "app/AddressChoiceDialog.h"
+#include "app/EntryEdit.h"
+#include "app/HelpDialog.h"
+#include "app/mivo_dprintUnit.h"
+#include "session/ExtendedHelp.h"
+#include "session/PostalFlow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace mivo {
+
+void ExtendedMode::install(TForm_Main &window, const QString &version, const QString &programDir, Chooser chooser)
+{
+    MainSession &session = window.session();
+    session.setExtended(true);
+    session.postal().setProgramDir(programDir);
+    if (auto *status = window.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusBar1_Text")))
+        status->setText(statusText());
+    if (!chooser)
+        chooser = [&window](const QStringList &lines) { return AddressChoiceDialog::choose(lines, &window); };
+
+    window.setFunctionKey(1, ExtendedHelp::caption(), [&window, version] {
+        window.runAction([&] {
+            MainSession &s = window.session();
+            QStringList keys;
+            for (int i = 0; i < 12; ++i) {
+                // A key's tool tip, when it has one, says what it does.
+                const QPushButton *key = window.SpeedButton_F[i];
+                if (i == 0 || i == 1 || i == 10 || !key->isEnabled())
+                    continue;
+                QString line = QStringLiteral("F%1　%2").arg(i + 1).arg(key->text());
+                if (!key->toolTip().isEmpty())
+                    line += u'　' + key->toolTip();
+                keys << line;
+            }
+            // The table is looked for now, so the help says which one a search would use.
+            s.postal().available();
+            HelpDialog dialog(ExtendedHelp::text(version, s.shipment().Label_CurrentDir, s.postal().tablePath(), keys),
+                              &window);
+            dialog.exec();
+        });
+    });
+    window.setFunctionKey(3, addressSearchCaption(), [&window, chooser] { addressSearch(window, chooser); });
+    window.SpeedButton_F[2]->setToolTip(
+        QStringLiteral("郵便番号からおところを入れます (お届け先か、ご依頼主か、カーソルのある側)"));
+}
+
+void ExtendedMode::addressSearch(TForm_Main &window, const Chooser &chooser)
+{
+    QWidget *focused = QApplication::focusWidget();
+    const PostalFlow::Block block =
+        PostalFlow::blockOf(focused && window.isAncestorOf(focused) ? focused->objectName() : QString());
+    PostalFlow::Search search;
+    window.runAction([&] {
+        search = window.session().postal().addressSearch(block, chooser);
+        if (!search.guidance.isEmpty())
+            window.session().Panel_HelpMess = search.guidance;
+    });
+    if (!search.filled)
+        return;
+    EntryEdit *line = block == PostalFlow::Block::Recipient ? window.Edit_Add1 : window.Edit_MyADD1;
+    line->setFocus(Qt::OtherFocusReason);
+    line->setCursorPosition(int(line->text().size()));
+    // Entering the field put its own guidance up; the search's word is the one that counts.
+    window.Panel_HelpMess->setText(search.guidance);
+    window.session().Panel_HelpMess = search.guidance;
+}
+
+} // namespace mivo

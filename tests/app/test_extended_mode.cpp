@@ -1,0 +1,347 @@
+#include "app/AddressChoiceDialog.h"
+#include "app/EntryEdit.h"
+#include "app/ExtendedMode.h"
+#include "app/HelpDialog.h"
+#include "app/mivo_dprintUnit.h"
+#include "session/PostalFlow.h"
+#include "platform/Clock.h"
+#include "platform/FontSubstitutes.h"
+#include "platform/MessageBox.h"
+#include "tests/support/RecordingPrinter.h"
+#include "shipment/SenderProfiles.h"
+#include "shipment/SettingsFile.h"
+
+#include "tests/support/BoxScriptFailure.h"
+#include "tests/postal/PostalFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace mivo;
+using Answer = MessageBox::Answer;
+using Box = MessageBox::Script;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The settings file as the program wrote it before the extended mode existed: started on it
+// and closed, the program must give it back byte for byte.
+QByteArray todaysSettings() { return readBytes(QStringLiteral(MIVO_TEST_DATA "/postal/settings_today.ini")); }
+
+// A window in its own start folder holding the settings above, a sender and the postal table.
+struct Fixture {
+    QTemporaryDir dir;
+    Clock::Fixed today{QDate(2026, 12, 14)};
+    RecordingPrinter printer{{RecordingPrinter::Device{QStringLiteral("Office")},
+                              RecordingPrinter::Device{QStringLiteral("Label")}}};
+    std::unique_ptr<TForm_Main> form;
+    QStringList offered;
+    int choice = 0;
+
+    Fixture()
+    {
+        QFile settings(SettingsFile::path(dir.path()));
+        settings.open(QIODevice::WriteOnly);
+        settings.write(todaysSettings());
+        settings.close();
+        TShipment s;
+        s.Edit_MyZip = QStringLiteral("530-0001");
+        s.Edit_MyADD1 = QStringLiteral("大阪府大阪市北区梅田2-2");
+        s.Edit_MyADD2 = QStringLiteral("梅田商店");
+        s.Edit_My = QStringLiteral("佐藤 花子");
+        s.Edit_MyTEL = QStringLiteral("06-9876-5432");
+        SenderProfiles::save(dir.path(), 0, s);
+        if (!testing::writePostalFixture(dir.path()))
+            qFatal("cannot write the postal table");
+    }
+    TForm_Main &start(bool extended)
+    {
+        form = std::make_unique<TForm_Main>(printer);
+        form->setStartDirectory(dir.path());
+        if (extended)
+            ExtendedMode::install(*form, QStringLiteral("9.8.7"), QString(), [this](const QStringList &lines) {
+                offered = lines;
+                return choice;
+            });
+        form->show();
+        form->FormShow();
+        QApplication::setActiveWindow(form.get());
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("window not active");
+        return *form;
+    }
+    QString statusText() const { return form->StatusBar1->findChild<QLabel *>()->text(); }
+};
+
+// Runs check on the modal dialog of type D once it is up.
+template <class D>
+void onDialog(QObject *context, std::function<void(D *)> check, bool *seen)
+{
+    QTimer::singleShot(0, context, [check, seen] {
+        auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
+        *seen = dialog != nullptr;
+        if (dialog)
+            check(dialog);
+    });
+}
+
+} // namespace
+
+class TestExtendedMode : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        testing::failTestOnBoxScript();
+        installFontSubstitutes();
+    }
+    void modeSwitch_data();
+    void modeSwitch();
+    void addressSearchKey_data();
+    void addressSearchKey();
+    void choiceList_data();
+    void choiceList();
+    void help();
+    void checkBeforePrint();
+    void damagedTable();
+};
+
+void TestExtendedMode::modeSwitch_data()
+{
+    QTest::addColumn<bool>("extended");
+    QTest::newRow("off: as it always was") << false;
+    QTest::newRow("on: the additions store nothing in the settings") << true;
+}
+
+void TestExtendedMode::modeSwitch()
+{
+    QFETCH(bool, extended);
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(extended);
+    }
+    TForm_Main &w = *f.form;
+    QCOMPARE(w.session().extended(), extended);
+    QCOMPARE(f.statusText(), extended ? ExtendedMode::statusText() : QStringLiteral("  "));
+    for (int i = 0; i < 12; ++i) {
+        const bool own = i == 1 || i == 10;
+        const bool added = extended && (i == 0 || i == 2);
+        QCOMPARE(w.SpeedButton_F[i]->isEnabled(), own || added);
+        if (!own && !added)
+            QCOMPARE(w.SpeedButton_F[i]->text(), QStringLiteral("F%1").arg(i + 1));
+    }
+    if (extended) {
+        QCOMPARE(w.SpeedButton_F[0]->text(), QStringLiteral("ヘルプ"));
+        QCOMPARE(w.SpeedButton_F[2]->text(), QStringLiteral("住所検索"));
+    } else {
+        // F3 in the postal code is no key of the program's: the address stays.
+        const QString before = w.Edit_Add1->text();
+        w.Edit_Zip->setFocus();
+        QTest::keyClick(w.Edit_Zip, Qt::Key_F3);
+        QTest::keyClick(w.Edit_Zip, Qt::Key_F1);
+        QCOMPARE(w.Edit_Add1->text(), before);
+    }
+    w.close();
+    QCOMPARE(readBytes(SettingsFile::path(f.dir.path())), todaysSettings());
+    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("mivo_a500.ini"))));
+}
+
+void TestExtendedMode::addressSearchKey_data()
+{
+    QTest::addColumn<QString>("field");  // where the focus is when F3 is pressed
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("target");  // the address field filled, and the focus after
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("guidance");
+    QTest::addColumn<bool>("byButton");  // the key bar's button instead of the key
+    const QString filled = PostalFlow::filledGuidance();
+    QTest::newRow("recipient, one entry") << "Edit_Zip" << "100-0001" << 0 << "Edit_Add1" << "東京都千代田区千代田"
+                                          << filled << false;
+    QTest::newRow("sender, by the button") << "Edit_MyTEL" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田"
+                                           << filled << true;
+    QTest::newRow("recipient, from its name field") << "Edit_Custo1" << "1000001" << 0 << "Edit_Add1"
+                                                    << "東京都千代田区千代田" << filled << false;
+    QTest::newRow("sender") << "Edit_MyZip" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田" << filled << false;
+    QTest::newRow("a choice") << "Edit_Zip" << "0791571" << 2 << "Edit_Add1" << "北海道富良野市山部西１４線" << filled << false;
+    QTest::newRow("a choice left") << "Edit_Zip" << "0791571" << -1 << "" << "" << "" << false;
+    QTest::newRow("unknown") << "Edit_Zip" << "1000002" << 0 << "" << "" << PostalFlow::unknownGuidance("100-0002") << false;
+    QTest::newRow("letters") << "Edit_Zip" << "abc" << 0 << "" << "" << PostalFlow::notACodeGuidance() << false;
+}
+
+void TestExtendedMode::addressSearchKey()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, code);
+    QFETCH(int, choice);
+    QFETCH(QString, target);
+    QFETCH(QString, line);
+    QFETCH(QString, guidance);
+    QFETCH(bool, byButton);
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(true);
+    }
+    TForm_Main &w = *f.form;
+    f.choice = choice;
+    (field.startsWith(u"Edit_My") ? w.Edit_MyZip : w.Edit_Zip)->setText(code);
+    w.Edit_Add1->setText(QStringLiteral("前"));
+    auto *focus = w.findChild<QWidget *>(field);
+    focus->setFocus();
+    const QString guidanceBefore = w.Panel_HelpMess->text();
+    const QString senderBefore = w.Edit_MyADD1->text();
+    if (byButton)
+        QTest::mouseClick(w.SpeedButton_F[2], Qt::LeftButton);
+    else
+        QTest::keyClick(focus, Qt::Key_F3);
+    if (target.isEmpty()) {
+        QCOMPARE(w.Edit_Add1->text(), QStringLiteral("前"));
+        QCOMPARE(w.Edit_MyADD1->text(), senderBefore);
+        QCOMPARE(QApplication::focusWidget(), focus);
+        QCOMPARE(w.Panel_HelpMess->text(), guidance.isEmpty() ? guidanceBefore : guidance);
+        return;
+    }
+    auto *edit = w.findChild<EntryEdit *>(target);
+    QCOMPARE(edit->text(), line);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->cursorPosition(), int(line.size()));
+    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(w.Panel_HelpMess->text(), guidance);
+    // The record follows the window.
+    QCOMPARE(target == u"Edit_Add1" ? w.session().shipment().Edit_Add1 : w.session().shipment().Edit_MyADD1, line);
+}
+
+void TestExtendedMode::choiceList_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("Enter takes the first") << QList<int>{Qt::Key_Return} << 0;
+    QTest::newRow("down, Enter") << QList<int>{Qt::Key_Down, Qt::Key_Return} << 1;
+    QTest::newRow("down past the end stays on the last")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter} << 2;
+    QTest::newRow("down, up") << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Return} << 0;
+    QTest::newRow("Esc chooses nothing") << QList<int>{Qt::Key_Down, Qt::Key_Escape} << -1;
+}
+
+void TestExtendedMode::choiceList()
+{
+    QFETCH(QList<int>, keys);
+    bool seen = false;
+    onDialog<AddressChoiceDialog>(
+        this,
+        [keys](AddressChoiceDialog *dialog) {
+            QCOMPARE(dialog->list()->count(), 3);
+            for (int key : keys)
+                QTest::keyClick(dialog->list(), Qt::Key(key));
+        },
+        &seen);
+    QTEST(AddressChoiceDialog::choose({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, nullptr),
+          "chosen");
+    QVERIFY(seen);
+}
+
+void TestExtendedMode::help()
+{
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(true);
+    }
+    TForm_Main &w = *f.form;
+    w.Edit_G1->setFocus();
+    w.setFunctionKey(9, QStringLiteral("履歴"), [] {});
+    QString text;
+    bool seen = false;
+    onDialog<HelpDialog>(
+        this,
+        [&text](HelpDialog *dialog) {
+            text = dialog->view()->toPlainText();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        },
+        &seen);
+    QTest::keyClick(w.Edit_G1, Qt::Key_F1);
+    QVERIFY(seen);
+    for (const QString &part : {QStringLiteral("9.8.7"), QStringLiteral("F3　住所検索"), QStringLiteral("F9　履歴"),
+                                QStringLiteral("F11"), f.dir.path(), QStringLiteral("mivo_ZELBRA_Ne.ini"),
+                                QStringLiteral("ライセンス"), f.dir.filePath(QStringLiteral("mivo_postal.tbl"))})
+        QVERIFY2(text.contains(part), qPrintable(part));
+    // The caption keeps its version as it always was.
+    QVERIFY(w.windowTitle().endsWith(QStringLiteral("ver1.13")));
+}
+
+void TestExtendedMode::checkBeforePrint()
+{
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(true);
+    }
+    TForm_Main &w = *f.form;
+    w.Edit_Zip->setText(QStringLiteral("100-0001"));
+    w.Edit_Add1->setText(QStringLiteral("大阪府大阪市北区"));
+    w.Edit_G3->setFocus();
+    f.printer.clearLog();
+    {
+        Box boxes{Box::questionDefaultNo(PostalFlow::mismatchQuestion(QStringLiteral("100-0001"),
+                                                                      {QStringLiteral("東京都千代田区")}),
+                                         Answer::No)};
+        QTest::keyClick(w.Edit_G3, Qt::Key_F11);
+    }
+    QVERIFY(!f.printer.log().contains(QStringLiteral("begin mivo_ZELBRA  ")));
+    QCOMPARE(QApplication::focusWidget(), w.Edit_Zip);
+    w.Edit_Add1->setText(QStringLiteral("東京都千代田区千代田1-1"));
+    {
+        Box boxes{Box::question(QStringLiteral("印刷しますか?"), Answer::Yes)};
+        QTest::keyClick(w.Edit_Zip, Qt::Key_F11);
+    }
+    QVERIFY(f.printer.log().contains(QStringLiteral("begin mivo_ZELBRA  ")));
+}
+
+void TestExtendedMode::damagedTable()
+{
+    // A table cut short: the window starts and prints as without the mode; F3 says why it cannot.
+    Fixture f;
+    const QString table = f.dir.filePath(PostalTable::fileName());
+    const QByteArray cut = readBytes(table).left(100);
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(cut);
+    file.close();
+    {
+        Box noBoxes;
+        f.start(true);
+    }
+    TForm_Main &w = *f.form;
+    w.Edit_Zip->setText(QStringLiteral("100-0001"));
+    w.Edit_Add1->setText(QStringLiteral("大阪府"));
+    w.Edit_Zip->setFocus();
+    QTest::keyClick(w.Edit_Zip, Qt::Key_F3);
+    QCOMPARE(w.Edit_Add1->text(), QStringLiteral("大阪府"));
+    QCOMPARE(w.Panel_HelpMess->text(), PostalFlow::noDataGuidance());
+    f.printer.clearLog();
+    {
+        Box boxes{Box::question(QStringLiteral("印刷しますか?"), Answer::Yes)};
+        QTest::keyClick(w.Edit_Zip, Qt::Key_F11);
+    }
+    QVERIFY(f.printer.log().contains(QStringLiteral("begin mivo_ZELBRA  ")));
+}
+
+QTEST_MAIN(TestExtendedMode)
+#include "test_extended_mode.moc"

@@ -1,0 +1,244 @@
+#include "session/MainSession.h"
+#include "session/PostalFlow.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "tests/support/RecordingPrinter.h"
+#include "shipment/Shipment.h"
+
+#include "tests/support/BoxScriptFailure.h"
+#include "tests/postal/PostalFixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mivo;
+using Answer = MessageBox::Answer;
+using Box = MessageBox::Script;
+using Block = PostalFlow::Block;
+
+Q_DECLARE_METATYPE(mivo::PostalFlow::Block)
+Q_DECLARE_METATYPE(mivo::MessageBox::Answer)
+
+namespace {
+
+const QString kBefore = QStringLiteral("前の住所");
+
+// A shipment whose start directory holds the fixture table (or nothing).
+struct Fixture {
+    QTemporaryDir dir;
+    TShipment shipment;
+    PostalFlow flow{shipment};
+    explicit Fixture(bool table = true)
+    {
+        shipment.Label_CurrentDir = dir.path();
+        if (table && !testing::writePostalFixture(dir.path()))
+            qFatal("cannot write the table");
+    }
+};
+
+} // namespace
+
+class TestPostalFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testing::failTestOnBoxScript(); }
+    void addressSearch_data();
+    void addressSearch();
+    void searchWithoutData();
+    void blockOfField_data();
+    void blockOfField();
+    void checkBeforePrint_data();
+    void checkBeforePrint();
+    void checkWithoutData();
+    void printFlow_data();
+    void printFlow();
+};
+
+void TestPostalFlow::addressSearch_data()
+{
+    QTest::addColumn<Block>("block");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("choice");  // the chooser's answer; -2: it must not be asked
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("line");  // the address line after the search
+    QTest::addColumn<QString>("guidance");
+    const QString filled = PostalFlow::filledGuidance();
+    const QString notCode = PostalFlow::notACodeGuidance();
+    QTest::newRow("one entry") << Block::Recipient << "100-0001" << -2 << QStringList() << "東京都千代田区千代田"
+                               << filled;
+    QTest::newRow("sender block, full-width code") << Block::Sender << "１０００００１" << -2 << QStringList()
+                                                   << "東京都千代田区千代田" << filled;
+    QTest::newRow("rest of the city") << Block::Recipient << "0600000" << -2 << QStringList() << "北海道札幌市中央区"
+                                      << filled;
+    QTest::newRow("the note left out") << Block::Recipient << "060-0042" << -2 << QStringList()
+                                       << "北海道札幌市中央区大通西" << filled;
+    QTest::newRow("office") << Block::Recipient << "1008994" << -2 << QStringList() << "東京都千代田区丸の内" << filled;
+    const QStringList towns = {"北海道富良野市山部西１２線", "北海道富良野市山部西１３線", "北海道富良野市山部西１４線"};
+    QTest::newRow("a choice, the second") << Block::Recipient << "0791571" << 1 << towns << towns[1] << filled;
+    QTest::newRow("a choice left with Esc") << Block::Recipient << "0791571" << -1 << towns << kBefore << "";
+    QTest::newRow("two prefectures") << Block::Sender << "4980000" << 1 << QStringList{"愛知県弥富市", "三重県桑名郡木曽岬町"}
+                                     << "三重県桑名郡木曽岬町" << filled;
+    QTest::newRow("unknown code") << Block::Recipient << "1000002" << -2 << QStringList() << kBefore
+                                  << PostalFlow::unknownGuidance("100-0002");
+    QTest::newRow("letters") << Block::Recipient << "abc" << -2 << QStringList() << kBefore << notCode;
+    QTest::newRow("eight digits") << Block::Recipient << "10000011" << -2 << QStringList() << kBefore << notCode;
+    QTest::newRow("blanks") << Block::Sender << "   " << -2 << QStringList() << kBefore << notCode;
+    QTest::newRow("nothing") << Block::Recipient << "" << -2 << QStringList() << kBefore << notCode;
+}
+
+void TestPostalFlow::addressSearch()
+{
+    QFETCH(Block, block);
+    QFETCH(QString, code);
+    QFETCH(int, choice);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, line);
+    Fixture f;
+    TShipment &s = f.shipment;
+    s.Edit_Add1 = kBefore;
+    s.Edit_MyADD1 = kBefore;
+    if (block == Block::Recipient)
+        s.Edit_Zip = code;
+    else
+        s.Edit_MyZip = code;
+    QStringList shown;
+    const PostalFlow::Search search = f.flow.addressSearch(block, [&](const QStringList &lines) {
+        shown = lines;
+        return choice;
+    });
+    QCOMPARE(shown, offered);
+    QTEST(search.guidance, "guidance");
+    QCOMPARE(search.filled, line != kBefore);
+    QCOMPARE(block == Block::Recipient ? s.Edit_Add1 : s.Edit_MyADD1, line);
+    // The other block is never touched.
+    QCOMPARE(block == Block::Recipient ? s.Edit_MyADD1 : s.Edit_Add1, kBefore);
+}
+
+void TestPostalFlow::searchWithoutData()
+{
+    Fixture f(false);
+    f.shipment.Edit_Zip = QStringLiteral("1000001");
+    f.shipment.Edit_Add1 = kBefore;
+    const PostalFlow::Search search = f.flow.addressSearch(Block::Recipient, {});
+    QCOMPARE(search.filled, false);
+    QCOMPARE(search.guidance, PostalFlow::noDataGuidance());
+    QCOMPARE(f.shipment.Edit_Add1, kBefore);
+    // A table imported afterwards is found at the next search.
+    QVERIFY(testing::writePostalFixture(f.dir.path()));
+    QCOMPARE(f.flow.addressSearch(Block::Recipient, {}).filled, true);
+    QCOMPARE(f.flow.tablePath(), f.dir.filePath(PostalTable::fileName()));
+}
+
+void TestPostalFlow::blockOfField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Block>("block");
+    QTest::newRow("recipient code") << "Edit_Zip" << Block::Recipient;
+    QTest::newRow("recipient name") << "Edit_Custo1" << Block::Recipient;
+    QTest::newRow("sender code") << "Edit_MyZip" << Block::Sender;
+    QTest::newRow("sender phone") << "Edit_MyTEL" << Block::Sender;
+    QTest::newRow("sender tabs") << "PageControl_My" << Block::Sender;
+    QTest::newRow("an item name") << "Edit_G1" << Block::Recipient;
+    QTest::newRow("no focus") << "" << Block::Recipient;
+}
+
+void TestPostalFlow::blockOfField()
+{
+    QFETCH(QString, field);
+    QTEST(PostalFlow::blockOf(field), "block");
+}
+
+void TestPostalFlow::checkBeforePrint_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("question");  // empty: none asked
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("code and address agree") << "100-0001" << "東京都千代田区千代田1-1" << "" << Answer::No << true;
+    QTest::newRow("blanks before the address") << "1000001" << "　 東京都千代田区千代田1-1" << "" << Answer::No << true;
+    QTest::newRow("city only, the town differs") << "1000001" << "東京都千代田区丸の内1" << "" << Answer::No << true;
+    QTest::newRow("second prefecture agrees") << "4980000" << "三重県桑名郡木曽岬町1" << "" << Answer::No << true;
+    const QString chiyoda = PostalFlow::mismatchQuestion("100-0001", {"東京都千代田区"});
+    QTest::newRow("another city, No") << "1000001" << "東京都港区芝公園4-2-8" << chiyoda << Answer::No << false;
+    QTest::newRow("another city, Yes") << "1000001" << "東京都港区芝公園4-2-8" << chiyoda << Answer::Yes << true;
+    QTest::newRow("another city, closed") << "1000001" << "東京都港区芝公園4-2-8" << chiyoda << Answer::Closed << false;
+    QTest::newRow("prefecture left out") << "1000001" << "千代田区千代田1-1" << chiyoda << Answer::No << false;
+    QTest::newRow("empty address") << "1000001" << "" << chiyoda << Answer::No << false;
+    QTest::newRow("two prefectures, neither") << "4980000" << "岐阜県海津市"
+                                              << PostalFlow::mismatchQuestion("498-0000", {"愛知県弥富市", "三重県桑名郡木曽岬町"})
+                                              << Answer::No << false;
+    QTest::newRow("unknown code") << "1000002" << "東京都千代田区千代田1-1" << PostalFlow::unknownQuestion("100-0002")
+                                  << Answer::No << false;
+    QTest::newRow("unknown code, Yes") << "1000002" << "東京都千代田区千代田1-1"
+                                       << PostalFlow::unknownQuestion("100-0002") << Answer::Yes << true;
+    QTest::newRow("no postal code at all") << "12345" << "東京都千代田区" << PostalFlow::unknownQuestion("12345")
+                                           << Answer::No << false;
+    QTest::newRow("empty code") << "" << "東京都千代田区" << PostalFlow::emptyCodeQuestion() << Answer::No << false;
+}
+
+void TestPostalFlow::checkBeforePrint()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, address);
+    QFETCH(QString, question);
+    QFETCH(Answer, answer);
+    Fixture f;
+    f.shipment.Edit_Zip = code;
+    f.shipment.Edit_Add1 = address;
+    Box boxes;
+    if (!question.isEmpty())
+        boxes.expect(MessageBox::Kind::QuestionDefaultNo, question, answer);
+    QTEST(f.flow.confirmPrint(), "goOn");
+}
+
+void TestPostalFlow::checkWithoutData()
+{
+    // Without data nothing can be checked: printing is as it always was.
+    Fixture f(false);
+    f.shipment.Edit_Zip = QStringLiteral("1000002");
+    Box noBoxes;
+    QCOMPARE(f.flow.confirmPrint(), true);
+}
+
+void TestPostalFlow::printFlow_data()
+{
+    QTest::addColumn<bool>("extended");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<Answer>("checkAnswer");  // Ok: no check question expected
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<int>("focus");
+    QTest::newRow("off: no check, even for a wrong address") << false << "大阪府" << Answer::Ok << true
+                                                            << int(Focus::Stay);
+    QTest::newRow("on, address agrees") << true << "東京都千代田区千代田1-1" << Answer::Ok << true << int(Focus::Stay);
+    QTest::newRow("on, wrong address, No") << true << "大阪府" << Answer::No << false << int(Focus::Edit_Zip);
+    QTest::newRow("on, wrong address, Yes") << true << "大阪府" << Answer::Yes << true << int(Focus::Stay);
+}
+
+void TestPostalFlow::printFlow()
+{
+    QFETCH(bool, extended);
+    QFETCH(QString, address);
+    QFETCH(Answer, checkAnswer);
+    QFETCH(bool, printed);
+    QTemporaryDir dir;
+    QVERIFY(testing::writePostalFixture(dir.path()));
+    RecordingPrinter printer{{RecordingPrinter::Device{QStringLiteral("Office")}}};
+    MainSession session(printer);
+    session.shipment().Label_CurrentDir = dir.path();
+    session.setExtended(extended);
+    session.shipment().Edit_Zip = QStringLiteral("100-0001");
+    session.shipment().Edit_Add1 = address;
+    Box boxes;
+    if (checkAnswer != Answer::Ok)
+        boxes.expect(MessageBox::Kind::QuestionDefaultNo,
+                     PostalFlow::mismatchQuestion(QStringLiteral("100-0001"), {QStringLiteral("東京都千代田区")}),
+                     checkAnswer);
+    if (printed)
+        boxes.expect(MessageBox::Kind::Question, QStringLiteral("印刷しますか?"), Answer::Yes);
+    QTEST(int(session.SpeedButton_F11Click()), "focus");
+    QCOMPARE(printer.log().contains(QStringLiteral("begin mivo_ZELBRA  ")), printed);
+}
+
+QTEST_GUILESS_MAIN(TestPostalFlow)
+#include "test_postal_flow.moc"

@@ -1,0 +1,112 @@
+#include "tools/Commands.h"
+
+#include "postal/PostalCode.h"
+#include "postal/PostalEntry.h"
+#include "postal/PostalImport.h"
+#include "postal/PostalTable.h"
+#include "tools/CommandLine.h"
+#include "tools/ToolIo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+#include <optional>
+
+namespace mivo::tool {
+
+namespace {
+
+QByteArray jsonString(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\';
+        if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return (out + u'"').toUtf8();
+}
+
+// The keys in the order people read them; QJsonObject would sort them.
+QByteArray entriesLine(const std::vector<PostalEntry> &entries)
+{
+    QByteArray line = "[";
+    for (const PostalEntry &e : entries) {
+        if (line.size() > 1)
+            line += ',';
+        line += "{\"postal_code\":" + jsonString(PostalCode::digits(e.code)) + ",\"prefecture\":"
+                + jsonString(e.prefecture) + ",\"city\":" + jsonString(e.city) + ",\"town\":" + jsonString(e.town)
+                + ",\"note\":" + jsonString(e.note) + ",\"office\":" + jsonString(e.office) + '}';
+    }
+    return line + "]\n";
+}
+
+int writeOut(const QByteArray &bytes)
+{
+    QFile out;
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+        || out.write(bytes) != bytes.size() || !out.flush())
+        return fail(kFailed, QStringLiteral("cannot write the output: %1").arg(out.errorString()));
+    return kOk;
+}
+
+} // namespace
+
+// Looks codes up in the table the window uses, or rebuilds the user's table from newly
+// downloaded archives. The user's table lives in the start directory (the current folder
+// unless --start-dir names one), where the window prefers it to the installed one.
+int runPostal(const QStringList &given)
+{
+    const CommandSpec &spec = CommandLine::command("postal");
+    Arguments parsed;
+    if (const auto error = CommandLine::parse(spec, given, parsed))
+        return fail(kBadInput, *error);
+    if (parsed.helpAsked())
+        return CommandLine::printHelp(spec);
+    const QString startDir = parsed.value(QStringLiteral("--start-dir"), QDir::currentPath());
+    const QStringList &args = parsed.operands();
+    if (parsed.has(QStringLiteral("--import"))) {
+        if (args.size() > 2)
+            return fail(kBadInput, QStringLiteral("postal --import takes the addresses' zip and, if wanted, the offices' zip"));
+        const QString target = QDir(startDir).filePath(PostalTable::fileName());
+        QString error;
+        const qsizetype rows = PostalImport::importInto(target, args[0], args.value(1), error);
+        if (rows < 0)
+            return fail(kBadInput, QStringLiteral("postal --import: %1; %2 is unchanged").arg(error, target));
+        std::fprintf(stderr, "mivo_tool: %s: %lld rows\n", qPrintable(target), static_cast<long long>(rows));
+        return kOk;
+    }
+    if (args.isEmpty())
+        return fail(kBadInput, QStringLiteral("postal takes one or more postal codes"));
+
+    std::vector<quint32> codes;
+    for (const QString &arg : args) {
+        const std::optional<quint32> code = PostalCode::parse(arg);
+        if (!code)
+            return fail(kBadInput, QStringLiteral("\"%1\" is no postal code (7 digits, e.g. 100-0001)").arg(arg));
+        codes.push_back(*code);
+    }
+    QString error;
+    const std::unique_ptr<PostalTable> table =
+        PostalImport::openFirst(PostalImport::searchPath(startDir, QCoreApplication::applicationDirPath()), &error);
+    if (!table)
+        return fail(kFailed, error);
+    QByteArray out;
+    bool unknown = false;
+    for (quint32 code : codes) {
+        const std::vector<PostalEntry> entries = table->lookup(code);
+        unknown = unknown || entries.empty();
+        out += entriesLine(entries);
+    }
+    if (const int written = writeOut(out); written != kOk)
+        return written;
+    return unknown ? kFailed : kOk;
+}
+
+} // namespace mivo::tool
