@@ -32,13 +32,27 @@ Commands:
       print job's number) or "file" (its absolute path), and the resolution
       printed at, "Label_dpix" and "Label_dpiy".
 
-  preview [--png FILE] [--dpi N] < shipment.json
+  preview [--png FILE] [--dpi N] [--background PICTURE --background-dpi N]
+          < shipment.json
       Draws the slip as a print would draw it, at N dots per inch (default
       300, from 50 to 1200), on a white page of the slip form (8.5 x 4 inches),
       and writes it as PNG: into FILE, with a JSON object giving its "file",
       "dpi", "width" and "height" in pixels; without --png, the PNG itself on
       standard output (refused when that is a terminal). The shipment's
       Label_dpix and Label_dpiy are replaced by N, as a printer's would be.
+      --background lays the scan of an empty slip form (PNG or JPEG, scanned
+      at --background-dpi dots per inch) under the slip, its top-left corner
+      at the corner of the printable area; a picture that cannot be used is
+      named on standard error and the page stays white.
+
+  calibrate [--printer NAME | --pdf FILE] [--start-dir DIR]
+      Prints the calibration sheet of the paper feed that DIR's settings
+      choose (default: the current folder): a cross and its label at the
+      corner of four of the slip's fields, where the slip would put them with
+      the feed's offsets, and millimetre rulers along the top and left edges
+      of the printable area. Without --printer or --pdf it goes to the printer
+      registered for the feed. Writes a JSON object with "printer" and "job"
+      or "file", the "feed", the resolution "xDpi"/"yDpi" and the offsets.
 
   batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N]
         [--columns MAP.json] [--check] ORDERS.csv

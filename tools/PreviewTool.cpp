@@ -7,7 +7,10 @@
 #include "platform/PainterCanvas.h"
 #include "platform/PdfFilePrinter.h"
 #include "platform/PrinterErrors.h"
+#include "print/PreviewPicture.h"
 #include "print/PrintCommand.h"
+#include "print/SlipPreviewPage.h"
+#include "session/PreviewBackground.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
 
@@ -116,7 +119,32 @@ private:
 struct PreviewArgs {
     QString png;  // empty: standard output
     int dpi = kDefaultDpi;
+    QString background;  // the scan of an empty form drawn under the slip
+    int backgroundDpi = 0;
 };
+
+// --background PICTURE --background-dpi N, taken out before the other options are read.
+std::optional<QString> takeBackgroundArgs(QStringList &args, PreviewArgs &out)
+{
+    for (const QString &name : {QStringLiteral("--background"), QStringLiteral("--background-dpi")}) {
+        const qsizetype at = args.indexOf(name);
+        if (at < 0)
+            continue;
+        if (at + 1 >= args.size() || args[at + 1].isEmpty())
+            return QStringLiteral("%1 needs a value").arg(name);
+        const QString value = args[at + 1];
+        args.remove(at, 2);
+        if (args.contains(name))
+            return QStringLiteral("give %1 once").arg(name);
+        if (name == QLatin1String("--background"))
+            out.background = value;
+        else if (const auto error = PreviewBackground::checkDpi(value, out.backgroundDpi))
+            return QStringLiteral("--background-dpi: ") + *error;
+    }
+    if (out.background.isEmpty() != (out.backgroundDpi == 0))
+        return QStringLiteral("give --background and --background-dpi together");
+    return std::nullopt;
+}
 
 std::optional<QString> parseArgs(const QStringList &args, PreviewArgs &out)
 {
@@ -126,7 +154,7 @@ std::optional<QString> parseArgs(const QStringList &args, PreviewArgs &out)
         const QString &arg = args[i];
         const bool isPng = arg == QLatin1String("--png");
         if (!isPng && arg != QLatin1String("--dpi"))
-            return QStringLiteral("unknown argument '%1' (preview [--png FILE] [--dpi N])").arg(arg);
+            return QStringLiteral("unknown argument '%1' (preview [--png FILE] [--dpi N] [--background PICTURE --background-dpi N])").arg(arg);
         if (i + 1 >= args.size() || args[i + 1].isEmpty())
             return QStringLiteral("%1 needs a value").arg(arg);
         bool &given = isPng ? pngGiven : dpiGiven;
@@ -165,9 +193,12 @@ int writeStdout(const QByteArray &bytes)
 // The slip of the shipment on standard input as PNG, drawn as the print draws it at the
 // resolution given: to the file, replaced at once and only when it is a regular file, with a
 // JSON object about it on standard output; or, without --png, to standard output itself.
-int runPreview(const QStringList &args)
+int runPreview(const QStringList &arguments)
 {
     PreviewArgs options;
+    QStringList args = arguments;
+    if (const auto error = takeBackgroundArgs(args, options))
+        return fail(kBadInput, *error);
     if (const auto error = parseArgs(args, options))
         return fail(kBadInput, *error);
     // Before any work: a refused target or a terminal as output costs nothing.
@@ -185,10 +216,16 @@ int runPreview(const QStringList &args)
     try {
         ImagePrinter printer(options.dpi);
         PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
-        size = printer.image().size();
+        QImage page = printer.image();
+        size = page.size();
+        // A picture that cannot be used leaves the page white, and says why.
+        const PreviewPicture::Loaded background = PreviewPicture::load(options.background);
+        if (!background.note.isEmpty())
+            warn(background.note);
+        SlipPreviewPage::multiply(page, SlipPreviewPage::scaledBackground(background.image, options.backgroundDpi, options.dpi));
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (!printer.image().save(&buffer, "PNG"))
+        if (!page.save(&buffer, "PNG"))
             return fail(kFailed, QStringLiteral("cannot encode the preview as PNG"));
     } catch (const EConvertError &e) {
         return fail(kBadInput, e.message());

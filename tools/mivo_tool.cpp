@@ -40,9 +40,10 @@ int asText(const Arguments &args)
 const Command kCommands[] = {
     {"batch", true, asText<mivo::tool::runBatch>,
      "batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] [--columns MAP.json] ORDERS.csv"},
+    {"calibrate", true, asText<mivo::tool::runCalibrate>, "calibrate [--printer NAME | --pdf FILE] [--start-dir DIR]"},
     {"layout", false, asText<mivo::tool::runLayout>, "layout < shipment.json"},
     {"print", true, asText<mivo::tool::runPrint>, "print [--printer NAME | --pdf FILE] < shipment.json"},
-    {"preview", true, asText<mivo::tool::runPreview>, "preview [--png FILE] [--dpi N] < shipment.json"},
+    {"preview", true, asText<mivo::tool::runPreview>, "preview [--png FILE] [--dpi N] [--background PICTURE --background-dpi N] < shipment.json"},
     {"settings", false, mivo::tool::runSettings, "settings FILE"},
     {"transfer", true, asText<mivo::tool::runTransfer>, "transfer < pasted.txt"},
 };
