@@ -45,7 +45,8 @@ std::optional<QString> parseArgs(const QStringList &args, CalibrateArgs &out)
         } else {
             return QStringLiteral("unknown argument '%1' (%2)").arg(arg, kUsage);
         }
-        if (i + 1 >= args.size() || args[i + 1].isEmpty())
+        // An option where a value should be is a value forgotten, not a file named so.
+        if (i + 1 >= args.size() || args[i + 1].isEmpty() || args[i + 1].startsWith(QLatin1String("--")))
             return QStringLiteral("%1 needs a value").arg(arg);
         *value = args[++i];
     }
