@@ -3,11 +3,14 @@
 #include "platform/Convert.h"
 #include "platform/ProfileFile.h"
 
+#include <QDir>
+
 namespace mivo {
 
 QString PreviewBackground::path(const QString &startDir)
 {
-    return startDir + QStringLiteral("/mivo_preview.ini");
+    // A record that never captured its start directory must not send the file to the root.
+    return (startDir.isEmpty() ? QDir::currentPath() : startDir) + QStringLiteral("/mivo_preview.ini");
 }
 
 PreviewBackground::Entry PreviewBackground::read(const QString &startDir, const QString &feed)

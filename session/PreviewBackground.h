@@ -23,6 +23,7 @@ public:
     static constexpr int kMinDpi = 50;
     static constexpr int kMaxDpi = 2400;
 
+    // In startDir, or in the current folder when startDir is empty.
     static QString path(const QString &startDir);
 
     // The feed's entry; none when the file, the section or the picture is missing, or when the
