@@ -89,21 +89,15 @@ SlipPreviewDialog::SlipPreviewDialog(MainSession &session, QWidget *parent)
 
 void SlipPreviewDialog::loadBackground()
 {
-    m_background = QImage();
     m_backgroundNote.clear();
-    m_scaledBackground = QImage();
-    m_scaledFor = 0;
     const TShipment &s = m_session.shipment();
     try {
         m_backgroundEntry = PreviewBackground::read(s.Label_CurrentDir, s.paperFeedText());
     } catch (...) {
         m_backgroundEntry = {};
         m_backgroundNote = ErrorGuard::describe(std::current_exception());
-        return;
     }
-    const PreviewPicture::Loaded loaded = PreviewPicture::load(m_backgroundEntry.picture);
-    m_background = loaded.image;
-    m_backgroundNote = loaded.note;
+    m_scan.setSource(m_backgroundEntry.picture, m_backgroundEntry.dpi);
 }
 
 QSize SlipPreviewDialog::viewport() const
@@ -114,23 +108,20 @@ QSize SlipPreviewDialog::viewport() const
 
 void SlipPreviewDialog::refresh()
 {
-    const QSizeF inches = SlipPreviewPage::pageInches(m_background, m_backgroundEntry.dpi);
+    const QSizeF inches = m_scan.pageInches();
     m_pixelsPerInch = m_zoom.pixelsPerInch(inches, viewport());
-    if (m_scaledFor != m_pixelsPerInch) {
-        m_scaledBackground = SlipPreviewPage::scaledBackground(m_background, m_backgroundEntry.dpi, m_pixelsPerInch);
-        m_scaledFor = m_pixelsPerInch;
-    }
+    const QImage &background = m_scan.scaledFor(m_pixelsPerInch);
     const TShipment &s = m_session.shipment();
     QString problem;
     try {
-        m_page = SlipPreviewPage::render(s, m_session.printer(), m_pixelsPerInch, inches, m_scaledBackground);
+        m_page = SlipPreviewPage::render(s, m_session.printer(), m_pixelsPerInch, inches, background);
     } catch (...) {
         // What the print would refuse is said here; the page shows the form alone.
         problem = ErrorGuard::describe(std::current_exception());
         m_page = QImage(qRound(inches.width() * m_pixelsPerInch), qRound(inches.height() * m_pixelsPerInch),
                         QImage::Format_RGB32);
         m_page.fill(Qt::white);
-        SlipPreviewPage::multiply(m_page, m_scaledBackground);
+        SlipPreviewPage::multiply(m_page, background);
     }
     Label_Page->setPixmap(QPixmap::fromImage(m_page));
     Label_Page->resize(m_page.size());
@@ -146,7 +137,9 @@ void SlipPreviewDialog::refresh()
     status << QStringLiteral("%1 余白 上 %2 / 左 %3").arg(s.paperFeedText(), s.Label_Prn_Top, s.Label_Prn_Left);
     if (!m_backgroundNote.isEmpty())
         status << m_backgroundNote;
-    else if (!m_background.isNull())
+    else if (!m_scan.note().isEmpty())
+        status << m_scan.note();
+    else if (m_scan.hasPicture())
         status << QStringLiteral("背景 %1 (%2 dpi)").arg(QFileInfo(m_backgroundEntry.picture).fileName()).arg(m_backgroundEntry.dpi);
     if (!problem.isEmpty())
         status << problem;
@@ -208,7 +201,7 @@ void SlipPreviewDialog::Button_CalibrateClick()
 
 void SlipPreviewDialog::keyPressEvent(QKeyEvent *event)
 {
-    const QSizeF inches = SlipPreviewPage::pageInches(m_background, m_backgroundEntry.dpi);
+    const QSizeF inches = m_scan.pageInches();
     const int step = qMax(16, int(m_pixelsPerInch / 4));
     switch (event->key()) {
     case Qt::Key_Plus:

@@ -2,6 +2,7 @@
 
 #include "session/PreviewBackground.h"
 #include "session/PreviewZoom.h"
+#include "print/PreviewScan.h"
 
 #include <QDialog>
 #include <QImage>
@@ -42,7 +43,7 @@ public:
     // The page as shown, and its scale in screen pixels per inch of paper.
     const QImage &page() const { return m_page; }
     double pixelsPerInch() const { return m_pixelsPerInch; }
-    QString backgroundNote() const { return m_backgroundNote; }
+    QString backgroundNote() const { return m_scan.note(); }
 
     // Draws the page again at the zoom's scale.
     void refresh();
@@ -65,10 +66,8 @@ private:
     MainSession &m_session;
     PreviewZoom m_zoom;
     PreviewBackground::Entry m_backgroundEntry;
-    QImage m_background;
-    QString m_backgroundNote;
-    QImage m_scaledBackground;
-    double m_scaledFor = 0;
+    QString m_backgroundNote;  // the scan's file could not be read
+    PreviewScan m_scan;
     QImage m_page;
     double m_pixelsPerInch = 0;
 };

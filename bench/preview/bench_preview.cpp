@@ -5,6 +5,7 @@
 #include "app/SlipPreviewDialog.h"
 #include "session/MainSession.h"
 #include "session/PreviewBackground.h"
+#include "print/PreviewScan.h"
 #include "shipment/Shipment.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/RecordingPrinter.h"
@@ -76,13 +77,15 @@ long rssKiB()
     return 0;
 }
 
+// A start directory of its own, so that two fixtures alive at once keep their own scans.
 struct Fixture {
+    QTemporaryDir dir;
     RecordingPrinter printer{{RecordingPrinter::Device{QStringLiteral("Printer A")}}};
     MainSession session{printer};
     explicit Fixture(const QString &background, int dpi)
     {
-        fill(session.shipment(), g_dir->path());
-        PreviewBackground::write(g_dir->path(), session.shipment().paperFeedText(), {background, dpi});
+        fill(session.shipment(), dir.path());
+        PreviewBackground::write(dir.path(), session.shipment().paperFeedText(), {background, dpi});
     }
 };
 
@@ -109,6 +112,31 @@ void BM_F5ToPreviewShown_A4Png300dpi(benchmark::State &state)
         openAndShow(f.session);
 }
 
+// The first F5 of a run: the scan is decoded.
+void BM_FirstF5ToPreviewShown_A4Png300dpi(benchmark::State &state)
+{
+    static const QString scan = writeA4Scan(g_dir->path(), "png");
+    Fixture f(scan, 300);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PreviewScan::clearKept();
+        state.ResumeTiming();
+        openAndShow(f.session);
+    }
+}
+
+void BM_FirstF5ToPreviewShown_A4Jpeg300dpi(benchmark::State &state)
+{
+    static const QString scan = writeA4Scan(g_dir->path(), "jpg");
+    Fixture f(scan, 300);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PreviewScan::clearKept();
+        state.ResumeTiming();
+        openAndShow(f.session);
+    }
+}
+
 void BM_F5ToPreviewShown_A4Jpeg300dpi(benchmark::State &state)
 {
     static const QString scan = writeA4Scan(g_dir->path(), "jpg");
@@ -117,15 +145,17 @@ void BM_F5ToPreviewShown_A4Jpeg300dpi(benchmark::State &state)
         openAndShow(f.session);
 }
 
-// What the open preview holds with the scan, over one without: resident memory, once.
+// Resident memory the scan adds over a preview without one, once: while the first preview of a
+// run is open and has just decoded it (open_MiB), after it has zoomed to 200 % and so holds the
+// decoded scan (zoomed_MiB), and once it is closed (closed_MiB: the picture kept for the run).
 void BM_MemoryWithA4Background(benchmark::State &state)
 {
     static const QString scan = writeA4Scan(g_dir->path(), "png");
+    PreviewScan::clearKept();
     Fixture bare(QString(), 0);
     Fixture with(scan, 300);
-    long delta = 0;
+    long open = 0, zoomed = 0, closed = 0;
     for (auto _ : state) {
-        const long before = rssKiB();
         auto a = std::make_unique<SlipPreviewDialog>(bare.session);
         a->show();
         QApplication::processEvents();
@@ -133,10 +163,18 @@ void BM_MemoryWithA4Background(benchmark::State &state)
         auto b = std::make_unique<SlipPreviewDialog>(with.session);
         b->show();
         QApplication::processEvents();
-        delta = rssKiB() - plain;
-        benchmark::DoNotOptimize(before);
+        open = rssKiB() - plain;
+        b->zoom().setPercent(200);
+        b->refresh();
+        QApplication::processEvents();
+        zoomed = rssKiB() - plain;
+        b.reset();
+        QApplication::processEvents();
+        closed = rssKiB() - plain;
     }
-    state.counters["scan_MiB"] = double(delta) / 1024.0;
+    state.counters["open_MiB"] = double(open) / 1024.0;
+    state.counters["zoomed_MiB"] = double(zoomed) / 1024.0;
+    state.counters["closed_MiB"] = double(closed) / 1024.0;
 }
 
 // One step of + or -, the page drawn again over the scan scaled anew.
@@ -161,6 +199,8 @@ void BM_ZoomStep_A4Background(benchmark::State &state)
 BENCHMARK(BM_F5ToPreviewShown_NoBackground)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_F5ToPreviewShown_A4Png300dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_F5ToPreviewShown_A4Jpeg300dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstF5ToPreviewShown_A4Png300dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstF5ToPreviewShown_A4Jpeg300dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryWithA4Background)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomStep_A4Background)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // machine's memory gone.
 
 #include "print/PreviewPicture.h"
+#include "print/PreviewScan.h"
 #include "print/PrintCommand.h"
 #include "print/SlipPreviewPage.h"
 #include "shipment/Shipment.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -136,6 +138,7 @@ private slots:
     void sameWordsAsThePrintedPage();
     void scanUnderTheText();
     void badOffsetRaisesAsAPrint();
+    void keptScanFollowsItsFile();
 };
 
 void TestPreviewPage::hostilePictures_data()
@@ -339,6 +342,46 @@ void TestPreviewPage::badOffsetRaisesAsAPrint()
     TShipment s = sample();
     s.Label_Prn_Top = QStringLiteral("1.5");
     QVERIFY_THROWS_EXCEPTION(EConvertError, SlipPreviewPage::render(s, printer, 96, QSizeF(8.5, 4), QImage()));
+}
+
+void TestPreviewPage::keptScanFollowsItsFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("form.png"));
+    QImage grey(200, 100, QImage::Format_RGB32);
+    grey.fill(qRgb(128, 128, 128));
+    write(path, encoded(grey, "png"));
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    PreviewScan::clearKept();
+
+    PreviewScan first;
+    first.setSource(path, 100);
+    QCOMPARE(first.pageInches(), QSizeF(8.5, 4.0));
+    QCOMPARE(qGray(first.scaledFor(100).pixel(1, 1)), 128);
+
+    // Opened again at the same scale, the kept picture is shown as long as the file is the same.
+    PreviewScan again;
+    again.setSource(path, 100);
+    QCOMPARE(again.scaledFor(100).size(), QSize(200, 100));
+
+    // The same name, new content: read afresh, and what is wrong with it is said.
+    QByteArray cut = encoded(grey, "png");
+    write(path, cut.left(cut.size() / 2));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(stamp.addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    PreviewScan changed;
+    changed.setSource(path, 100);
+    QVERIFY2(changed.note().contains(QStringLiteral("途中で切れています")), qPrintable(changed.note()));
+    QVERIFY(changed.scaledFor(100).isNull());
+    QVERIFY(!changed.hasPicture());
+
+    // Another resolution for the same file is another page size.
+    write(path, encoded(QImage(2000, 1000, QImage::Format_RGB32), "png"));
+    PreviewScan large;
+    large.setSource(path, 100);
+    QCOMPARE(large.pageInches(), QSizeF(20.0, 10.0));
 }
 
 QTEST_MAIN(TestPreviewPage)
