@@ -184,15 +184,13 @@ void SlipPreviewDialog::SpeedButton_F11Click()
 
 void SlipPreviewDialog::Button_CalibrateClick()
 {
-    bool failed = false;
-    ErrorGuard::run([&] {
-        failed = true;
+    const bool ran = ErrorGuard::run([&] {
         if (MessageBox::question(calibrationQuestion()) == MessageBox::Answer::Yes)
             CalibrationSheet::print(m_session.shipment(), m_session.printer());
-        failed = false;
     });
-    // Declined: the user may hold a sheet printed before, and still type what it shows.
-    if (failed)
+    // Declined: the user may hold a sheet printed before, and still type what it shows. A
+    // failed print has been reported, and there is nothing to read off.
+    if (!ran)
         return;
     CalibrationDialog dialog(m_session.shipment(), m_session.printer(), this);
     dialog.exec();

@@ -97,6 +97,7 @@ private slots:
     void unusablePictureLeavesAWhitePage();
     void badOffsetIsSaidInTheStatusLine();
     void calibrationSheetThenStore();
+    void failedSheetOpensNoDialog();
     void millimetreDialogRefusesAndNamesTheLimit_data();
     void millimetreDialogRefusesAndNamesTheLimit();
     void screenshots();
@@ -271,6 +272,34 @@ void TestPreviewDialog::calibrationSheetThenStore()
     QCOMPARE(session.shipment().Label_Prn_Left, QStringLiteral("0"));
     QVERIFY(dialog.Label_Status->text().contains(QStringLiteral("上 -5 / 左 0")));
     QVERIFY(QFile::exists(PrinterRegistration::path(dir.path())));
+}
+
+void TestPreviewDialog::failedSheetOpensNoDialog()
+{
+    QTemporaryDir dir;
+    RecordingPrinter printer = recordingPrinter();
+    printer.failAtCanvasCall(5);
+    MainSession session(printer);
+    fill(session.shipment(), dir.path());
+    SlipPreviewDialog dialog(session);
+    dialog.show();
+
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *calibration = qobject_cast<CalibrationDialog *>(QApplication::activeModalWidget())) {
+            opened = true;
+            calibration->reject();
+        }
+    });
+    {
+        Box script{Box::question(SlipPreviewDialog::calibrationQuestion(), MessageBox::Answer::Yes), Box::error()};
+        dialog.Button_Calibrate->click();
+    }
+    QVERIFY(!opened);
+    // Nothing half drawn went out.
+    QVERIFY(printer.log().contains(QStringLiteral("abort")));
+    QVERIFY(!printer.log().contains(QStringLiteral("end")));
+    QCOMPARE(session.shipment().Label_Prn_Top, QStringLiteral("30"));
 }
 
 void TestPreviewDialog::millimetreDialogRefusesAndNamesTheLimit_data()
