@@ -136,6 +136,8 @@ private slots:
     void goodPictures();
     void sameWordsAsThePrintedPage_data();
     void sameWordsAsThePrintedPage();
+    void nonSquarePrinterAtTrueSize_data();
+    void nonSquarePrinterAtTrueSize();
     void scanUnderTheText();
     void badOffsetRaisesAsAPrint();
     void keptScanFollowsItsFile();
@@ -298,6 +300,54 @@ void TestPreviewPage::sameWordsAsThePrintedPage()
                      && std::abs(ink.right() - expected.right()) <= tolerance
                      && std::abs(ink.bottom() - expected.bottom()) <= tolerance,
                  qPrintable(where));
+    }
+}
+
+void TestPreviewPage::nonSquarePrinterAtTrueSize_data()
+{
+    QTest::addColumn<int>("xDpi");
+    QTest::addColumn<int>("yDpi");
+
+    QTest::newRow("300 × 600") << 300 << 600;
+    QTest::newRow("600 × 300") << 600 << 300;
+    QTest::newRow("203 × 203") << 203 << 203;
+}
+
+void TestPreviewPage::nonSquarePrinterAtTrueSize()
+{
+    QFETCH(int, xDpi);
+    QFETCH(int, yDpi);
+
+    // Each axis in its own dots, the same inches on screen: every region of the page holds its
+    // ink where a 600 dpi printer's page does, to a dot of the coarser axis.
+    auto pageFor = [](int x, int y) {
+        RecordingPrinter::Device d;
+        d.name = QStringLiteral("Printer A");
+        d.xDpi = x;
+        d.yDpi = y;
+        RecordingPrinter printer({d});
+        TShipment s = sample();
+        s.Label_Prn_Top = s.Label_Prn_Left = QStringLiteral("0");
+        return SlipPreviewPage::render(s, printer, 192, QSizeF(8.5, 4.0), QImage());
+    };
+    const QImage square = pageFor(600, 600);
+    const QImage other = pageFor(xDpi, yDpi);
+    QCOMPARE(other.size(), square.size());
+    const int w = square.width() / 4;
+    const int h = square.height() / 4;
+    const double tolerance = 192.0 / std::min(xDpi, yDpi) + 1.5;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const QRect area(column * w, row * h, w, h);
+            const QRect a = inkIn(square, area);
+            const QRect b = inkIn(other, area);
+            QCOMPARE(a.isEmpty(), b.isEmpty());
+            if (a.isEmpty())
+                continue;
+            QVERIFY2(std::abs(a.left() - b.left()) <= tolerance && std::abs(a.top() - b.top()) <= tolerance,
+                     qPrintable(QStringLiteral("region %1,%2: ink at %3,%4 against %5,%6")
+                                    .arg(column).arg(row).arg(b.left()).arg(b.top()).arg(a.left()).arg(a.top())));
+        }
     }
 }
 
