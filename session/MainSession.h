@@ -26,6 +26,8 @@ public:
     explicit MainSession(TNkPrinter &printer);
 
     TShipment &shipment() { return m_shipment; }
+    // The printer the session selects and prints on, for the flows that print beside it.
+    TNkPrinter &printer() { return m_printer; }
     const TShipment &shipment() const { return m_shipment; }
     // The guidance line.
     QString Panel_HelpMess;

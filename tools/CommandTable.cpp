@@ -39,7 +39,9 @@ const std::vector<CommandSpec> &CommandLine::commands()
 )"},
         {"preview", true, asText<runPreview>,
          {{"--png", "FILE", "write the picture into FILE (default: standard output)", nullptr, true},
-          {"--dpi", "N", "dots per inch, from 50 to 1200 (default 300)", nullptr, true}},
+          {"--dpi", "N", "dots per inch, from 50 to 1200 (default 300)", nullptr, true},
+          {"--background", "PICTURE", "the scan of an empty slip form (PNG or JPEG) under the slip", nullptr, true},
+          {"--background-dpi", "N", "the resolution the scan was made at, with --background", nullptr, true}},
          nullptr, nullptr, "shipment.json",
          R"(      Draws the slip as a print would draw it, at N dots per inch (default
       300, from 50 to 1200), on a white page of the slip form (8.5 x 4 inches),
@@ -47,6 +49,23 @@ const std::vector<CommandSpec> &CommandLine::commands()
       "dpi", "width" and "height" in pixels; without --png, the PNG itself on
       standard output (refused when that is a terminal). The shipment's
       Label_dpix and Label_dpiy are replaced by N, as a printer's would be.
+      --background lays the scan of an empty slip form (PNG or JPEG, scanned
+      at --background-dpi dots per inch) under the slip, its top-left corner
+      at the corner of the printable area; a picture that cannot be used is
+      named on standard error and the page stays white.
+)"},
+        {"calibrate", true, asText<runCalibrate>,
+         {kPrinter, kPdf,
+          {"--start-dir", "DIR", "the folder whose settings and registration give the feed (default: the current one)",
+           nullptr, true}},
+         nullptr, nullptr, nullptr,
+         R"(      Prints the calibration sheet of the paper feed that DIR's settings
+      choose (default: the current folder): a cross and its label at the
+      corner of four of the slip's fields, where the slip would put them with
+      the feed's offsets, and millimetre rulers along the top and left edges
+      of the printable area. Without --printer or --pdf it goes to the printer
+      registered for the feed. Writes a JSON object with "printer" and "job"
+      or "file", the "feed", the resolution "xDpi"/"yDpi" and the offsets.
 )"},
         {"batch", true, asText<runBatch>,
          {kPrinter, kPdf,

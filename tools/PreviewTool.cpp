@@ -8,6 +8,9 @@
 #include "print/PrintCommand.h"
 #include "tools/CommandLine.h"
 #include "tools/PrintTarget.h"
+#include "print/PreviewBackground.h"
+#include "print/PreviewPicture.h"
+#include "print/SlipPreviewPage.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
 
@@ -33,11 +36,20 @@ constexpr int kMaxDpi = 1200;
 struct PreviewArgs {
     QString png;  // empty: standard output
     int dpi = kDefaultDpi;
+    QString background;  // the scan of an empty form drawn under the slip
+    int backgroundDpi = 0;
 };
 
 std::optional<QString> readArgs(const Arguments &args, PreviewArgs &out)
 {
     out.png = args.value(QStringLiteral("--png"));
+    if (args.has(QStringLiteral("--background")) != args.has(QStringLiteral("--background-dpi")))
+        return QStringLiteral("give --background and --background-dpi together");
+    out.background = args.value(QStringLiteral("--background"));
+    if (args.has(QStringLiteral("--background-dpi"))) {
+        if (const auto error = PreviewBackground::checkDpi(args.value(QStringLiteral("--background-dpi")), out.backgroundDpi))
+            return QStringLiteral("--background-dpi: ") + *error;
+    }
     if (!args.has(QStringLiteral("--dpi")))
         return std::nullopt;
     const QString value = args.value(QStringLiteral("--dpi"));
@@ -93,10 +105,16 @@ int runPreview(const QStringList &args)
     try {
         ImagePrinter printer(options.dpi);
         PrintCommand::run(shipment, printer);
-        size = printer.image().size();
+        QImage page = printer.image();
+        size = page.size();
+        // A picture that cannot be used leaves the page white, and says why.
+        const PreviewPicture::Loaded background = PreviewPicture::load(options.background);
+        if (!background.note.isEmpty())
+            warn(background.note);
+        SlipPreviewPage::multiply(page, SlipPreviewPage::scaledBackground(background.image, options.backgroundDpi, options.dpi));
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (!printer.image().save(&buffer, "PNG"))
+        if (!page.save(&buffer, "PNG"))
             return fail(kFailed, QStringLiteral("cannot encode the preview as PNG"));
     } catch (const Exception &e) {
         return fail(PrintTarget::exitCode(e), e.message());

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 
 namespace mivo {
 
@@ -47,6 +48,16 @@ void PainterCanvas::textOut(int x, int y, const QString &text)
     // The position is the top of the character cell; Qt draws from the baseline.
     const QFontMetricsF metrics(m_painter.font(), m_painter.device());
     m_painter.drawText(QPointF(x, y * m_yFactor + metrics.ascent()), text);
+}
+
+void PainterCanvas::drawLine(int x1, int y1, int x2, int y2)
+{
+    // A fixed width on paper, a fifth of a millimetre, whatever the printer's resolution.
+    const double width = m_painter.device()->logicalDpiX() * 0.2 / 25.4;
+    m_painter.save();
+    m_painter.setPen(QPen(m_painter.pen().color(), width, Qt::SolidLine, Qt::FlatCap));
+    m_painter.drawLine(QPointF(x1, y1 * m_yFactor), QPointF(x2, y2 * m_yFactor));
+    m_painter.restore();
 }
 
 } // namespace mivo

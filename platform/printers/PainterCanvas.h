@@ -22,6 +22,7 @@ public:
     void setFontColor(quint32 rgb) override;
     void setBrushColor(quint32 rgb) override;
     void textOut(int x, int y, const QString &text) override;
+    void drawLine(int x1, int y1, int x2, int y2) override;
 
 private:
     QPainter &m_painter;

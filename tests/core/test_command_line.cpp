@@ -16,7 +16,11 @@ private slots:
         QTest::addColumn<QString>("synopsis");
         QTest::newRow("layout") << QByteArray("layout") << u"layout < shipment.json"_qs;
         QTest::newRow("print") << QByteArray("print") << u"print [--printer NAME | --pdf FILE] < shipment.json"_qs;
-        QTest::newRow("preview") << QByteArray("preview") << u"preview [--png FILE] [--dpi N] < shipment.json"_qs;
+        QTest::newRow("preview") << QByteArray("preview")
+                                 << u"preview [--png FILE] [--dpi N] [--background PICTURE] [--background-dpi N] < shipment.json"_qs;
+        QTest::newRow("postal") << QByteArray("postal") << u"postal [--start-dir DIR] [--import] CODE..."_qs;
+        QTest::newRow("calibrate") << QByteArray("calibrate")
+                                   << u"calibrate [--printer NAME | --pdf FILE] [--start-dir DIR]"_qs;
         QTest::newRow("batch") << QByteArray("batch")
                                << u"batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] "
                                   "[--columns MAP.json] ORDERS.csv"_qs;

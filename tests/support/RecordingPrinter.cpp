@@ -126,6 +126,11 @@ void RecordingPrinter::setFontName(const QString &face) { canvasCall(QStringLite
 void RecordingPrinter::setFontSize(int points) { canvasCall(QStringLiteral("size %1").arg(points)); }
 void RecordingPrinter::setFontColor(quint32 rgb) { canvasCall(QStringLiteral("color %1").arg(rgb, 6, 16, QLatin1Char('0'))); }
 void RecordingPrinter::setBrushColor(quint32 rgb) { canvasCall(QStringLiteral("brush %1").arg(rgb, 6, 16, QLatin1Char('0'))); }
+void RecordingPrinter::drawLine(int x1, int y1, int x2, int y2)
+{
+    canvasCall(QStringLiteral("line %1 %2 %3 %4").arg(x1).arg(y1).arg(x2).arg(y2));
+}
+
 void RecordingPrinter::textOut(int x, int y, const QString &text)
 {
     canvasCall(QStringLiteral("text %1 %2 %3").arg(x).arg(y).arg(text));

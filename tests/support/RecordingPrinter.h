@@ -63,6 +63,7 @@ private:
     void setFontColor(quint32 rgb) override;
     void setBrushColor(quint32 rgb) override;
     void textOut(int x, int y, const QString &text) override;
+    void drawLine(int x1, int y1, int x2, int y2) override;
 
     const Device &current() const;
     void canvasCall(const QString &line);
