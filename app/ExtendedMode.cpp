@@ -3,6 +3,7 @@
 #include "app/AddressChoiceDialog.h"
 #include "app/EntryEdit.h"
 #include "app/HelpDialog.h"
+#include "app/SlipPreviewDialog.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ExtendedHelp.h"
 #include "session/PostalFlow.h"
@@ -48,6 +49,16 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
     window.setFunctionKey(3, addressSearchCaption(), [&window, chooser] { addressSearch(window, chooser); });
     window.SpeedButton_F[2]->setToolTip(
         QStringLiteral("郵便番号からおところを入れます (お届け先か、ご依頼主か、カーソルのある側)"));
+    // Through the handlers' route: the fields are read in first, and offsets stored from the
+    // calibration sheet are written back after.
+    window.setFunctionKey(5, previewCaption(), [&window] {
+        window.runAction([&] {
+            SlipPreviewDialog dialog(window.session(), &window);
+            dialog.exec();
+        });
+    });
+    window.SpeedButton_F[4]->setToolTip(
+        QStringLiteral("次の F11 で印刷されるとおりに送り状を実寸で表示します (位置合わせ用紙もここから)"));
 }
 
 void ExtendedMode::addressSearch(TForm_Main &window, const Chooser &chooser)
