@@ -51,6 +51,14 @@ QString isoUtc(const QDateTime &when)
 
 QAtomicInteger<quint64> g_connections;
 
+// A null QString binds as SQL NULL; the columns hold empty text instead.
+QVariant bound(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QString(u""_s);
+    return value;
+}
+
 } // namespace
 
 QString Journal::path(const QString &startDir)
@@ -189,7 +197,7 @@ void Journal::migrateFrom1()
                                   QVariant(s.Edit_Add1), QVariant(s.Edit_Add2), QVariant(s.Edit_G1),
                                   QVariant(s.Edit_G2), QVariant(s.Edit_G3), QVariant(JournalEntry::searchKey(s)),
                                   QVariant(JournalEntry::digitsKey(s)), QVariant(id)})
-            update.addBindValue(v);
+            update.addBindValue(bound(v));
         ok = update.exec();
     }
     ok = ok && q.exec(u"PRAGMA user_version = %1"_s.arg(kSchemaVersion));
@@ -221,7 +229,7 @@ qint64 Journal::append(JournalEntry &entry)
           QVariant(s.Edit_Custo1), QVariant(s.Edit_Zip.text()), QVariant(s.Edit_tel.text()), QVariant(s.Edit_Add1),
           QVariant(s.Edit_Add2), QVariant(s.Edit_G1), QVariant(s.Edit_G2), QVariant(s.Edit_G3),
           QVariant(JournalEntry::searchKey(s)), QVariant(JournalEntry::digitsKey(s))})
-        q.addBindValue(v);
+        q.addBindValue(bound(v));
     if (!q.exec()) {
         const QString why = q.lastError().text();
         db.rollback();
