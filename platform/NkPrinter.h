@@ -42,6 +42,8 @@ public:
     virtual PrinterCanvas &canvas() = 0;
     virtual void endDoc() = 0;
     virtual void abortDoc() = 0;
+    // The id the print service gave the last job it took, 0 where there is none (a file).
+    virtual int lastJobId() const { return 0; }
 };
 
 // The system's print setup dialog on the selected printer. The user may pick another printer

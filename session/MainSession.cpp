@@ -73,7 +73,10 @@ bool MainSession::SpeedButton_F2Click(Focus &focus)
 
 Focus MainSession::SpeedButton_F11Click()
 {
-    return PrintCommand::run(m_shipment, m_printer) == PrintCommand::Outcome::Declined ? Focus::Edit_G1 : Focus::Stay;
+    if (PrintCommand::run(m_shipment, m_printer) == PrintCommand::Outcome::Declined)
+        return Focus::Edit_G1;
+    m_journal.recordPrint(m_shipment, m_printer);
+    return Focus::Stay;
 }
 
 void MainSession::BitBtn_CLSClick()

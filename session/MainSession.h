@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/PrinterRegistration.h"
+#include "session/JournalRecorder.h"
 #include "shipment/Shipment.h"
 #include "transfer/LineSelection.h"
 
@@ -73,6 +74,9 @@ public:
     void ComboBox_SELChange(int feed);
     void BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog);
 
+    // Every slip printed, in the start directory's journal, while it is enabled.
+    JournalRecorder &journal() { return m_journal; }
+
     // The time-slot rule: checking box (1 to 5) clears the other four.
     static void CheckBox_tClick(TShipment &shipment, int box, bool checked);
 
@@ -80,6 +84,7 @@ private:
     TShipment m_shipment;
     TNkPrinter &m_printer;
     PrinterRegistration m_registration;
+    JournalRecorder m_journal;
     int m_senderTab = 0;
     bool m_started = false;
     bool m_settingsWritten = false;

@@ -7,6 +7,7 @@
 #include "platform/PrinterErrors.h"
 #include "print/BatchPrint.h"
 #include "session/MainSession.h"
+#include "tools/JournalTool.h"
 #include "tools/OrderList.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
@@ -38,10 +39,11 @@ struct BatchArgs {
     QString orders;
     int sender = 1;
     bool check = false;
+    bool journal = true;
 };
 
 const QString kUsage =
-    u"batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] [--columns MAP.json] ORDERS.csv"_s;
+    u"batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] [--columns MAP.json] [--no-journal] ORDERS.csv"_s;
 
 std::optional<QString> parseArgs(const QStringList &args, BatchArgs &out)
 {
@@ -61,6 +63,10 @@ std::optional<QString> parseArgs(const QStringList &args, BatchArgs &out)
         }
         if (arg == "--check"_L1) {
             out.check = true;
+            continue;
+        }
+        if (arg == "--no-journal"_L1) {
+            out.journal = false;
             continue;
         }
         QString *value = nullptr;
@@ -222,6 +228,11 @@ int runBatch(const QStringList &args)
             out.insert(u"file"_s, QFileInfo(a.pdf).absoluteFilePath());
         }
         out.insert(u"pages"_s, pages);
+        if (a.journal)
+            journalPrinted(a.startDir, u"batch"_s,
+                           queue ? PrintedJob{queue->printerName(), queue->lastJobId(), {}}
+                                 : PrintedJob{{}, 0, QFileInfo(a.pdf).absoluteFilePath()},
+                           result.shipments);
         out.insert(u"Label_dpix"_s, result.shipments.front().Label_dpix);
         out.insert(u"Label_dpiy"_s, result.shipments.front().Label_dpiy);
     } catch (const EConvertError &e) {

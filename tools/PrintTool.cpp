@@ -6,9 +6,11 @@
 #include "platform/PdfFilePrinter.h"
 #include "platform/PrinterErrors.h"
 #include "print/PrintCommand.h"
+#include "tools/JournalTool.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -20,6 +22,7 @@ namespace {
 struct PrintTarget {
     QString printer;  // empty: the system's default printer
     QString pdf;
+    bool journal = true;
 };
 
 std::optional<QString> parseArgs(const QStringList &args, PrintTarget &target)
@@ -27,9 +30,13 @@ std::optional<QString> parseArgs(const QStringList &args, PrintTarget &target)
     bool chosen = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
+        if (arg == QLatin1String("--no-journal")) {
+            target.journal = false;
+            continue;
+        }
         const bool isPrinter = arg == QLatin1String("--printer");
         if (!isPrinter && arg != QLatin1String("--pdf"))
-            return QStringLiteral("unknown argument '%1' (print [--printer NAME | --pdf FILE])").arg(arg);
+            return QStringLiteral("unknown argument '%1' (print [--printer NAME | --pdf FILE] [--no-journal])").arg(arg);
         if (chosen)
             return QStringLiteral("give either --printer or --pdf, once");
         if (i + 1 >= args.size() || args[i + 1].isEmpty())
@@ -61,6 +68,8 @@ int runPrint(const QStringList &args)
             PdfFilePrinter printer(target.pdf);
             PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
             out.insert(QStringLiteral("file"), QFileInfo(target.pdf).absoluteFilePath());
+            if (target.journal)
+                journalPrinted(QDir::currentPath(), QStringLiteral("print"), {{}, 0, QFileInfo(target.pdf).absoluteFilePath()}, {&shipment, 1});
         } else {
             CupsPrinter printer;
             if (target.printer.isEmpty()) {
@@ -75,6 +84,8 @@ int runPrint(const QStringList &args)
             PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
             out.insert(QStringLiteral("printer"), printer.printerName());
             out.insert(QStringLiteral("job"), printer.lastJobId());
+            if (target.journal)
+                journalPrinted(QDir::currentPath(), QStringLiteral("print"), {printer.printerName(), printer.lastJobId(), {}}, {&shipment, 1});
         }
         out.insert(QStringLiteral("Label_dpix"), shipment.Label_dpix);
         out.insert(QStringLiteral("Label_dpiy"), shipment.Label_dpiy);
