@@ -36,13 +36,15 @@ const char *const kAdd2[] = {
     "ALTER TABLE entries ADD COLUMN g1 TEXT NOT NULL DEFAULT ''",
     "ALTER TABLE entries ADD COLUMN g2 TEXT NOT NULL DEFAULT ''",
     "ALTER TABLE entries ADD COLUMN g3 TEXT NOT NULL DEFAULT ''",
-    "ALTER TABLE entries ADD COLUMN search TEXT NOT NULL DEFAULT ''",
-    "ALTER TABLE entries ADD COLUMN digits TEXT NOT NULL DEFAULT ''",
+    // The keys a search reads, apart from the wide rows: a keystroke's search reads every key
+    // it does not find, and this table is a tenth of the entries' size.
+    "CREATE TABLE search_keys (id INTEGER PRIMARY KEY, search TEXT NOT NULL, digits TEXT NOT NULL)",
+    "CREATE TRIGGER entries_forget AFTER DELETE ON entries BEGIN DELETE FROM search_keys WHERE id = old.id; END",
     "CREATE INDEX entries_printed_at ON entries (printed_at)",
 };
 
-constexpr auto kListColumns = "id, printed_at, source, printer, pdf_file, job_id, reprint_of, "
-                              "name, zip, tel, add1, add2, g1, g2, g3";
+constexpr auto kListColumns = "e.id, e.printed_at, e.source, e.printer, e.pdf_file, e.job_id, e.reprint_of, "
+                              "e.name, e.zip, e.tel, e.add1, e.add2, e.g1, e.g2, e.g3";
 
 QString isoUtc(const QDateTime &when)
 {
@@ -186,8 +188,10 @@ void Journal::migrateFrom1()
     while (ok && q.next())
         rows.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
     QSqlQuery update(db);
+    QSqlQuery keys(db);
     ok = ok && update.prepare(u"UPDATE entries SET name = ?, zip = ?, tel = ?, add1 = ?, add2 = ?, g1 = ?, g2 = ?, "
-                               "g3 = ?, search = ?, digits = ? WHERE id = ?"_s);
+                               "g3 = ? WHERE id = ?"_s);
+    ok = ok && keys.prepare(u"INSERT INTO search_keys (id, search, digits) VALUES (?, ?, ?)"_s);
     for (const auto &[id, json] : rows) {
         if (!ok)
             break;
@@ -195,14 +199,18 @@ void Journal::migrateFrom1()
         JournalEntry::fieldsFromJson(json, s);
         for (const QVariant &v : {QVariant(s.Edit_Custo1), QVariant(s.Edit_Zip.text()), QVariant(s.Edit_tel.text()),
                                   QVariant(s.Edit_Add1), QVariant(s.Edit_Add2), QVariant(s.Edit_G1),
-                                  QVariant(s.Edit_G2), QVariant(s.Edit_G3), QVariant(JournalEntry::searchKey(s)),
-                                  QVariant(JournalEntry::digitsKey(s)), QVariant(id)})
+                                  QVariant(s.Edit_G2), QVariant(s.Edit_G3), QVariant(id)})
             update.addBindValue(bound(v));
-        ok = update.exec();
+        keys.addBindValue(id);
+        keys.addBindValue(JournalEntry::searchKey(s));
+        keys.addBindValue(JournalEntry::digitsKey(s));
+        ok = update.exec() && keys.exec();
     }
     ok = ok && q.exec(u"PRAGMA user_version = %1"_s.arg(kSchemaVersion));
     if (!ok) {
-        const QString why = update.lastError().isValid() ? update.lastError().text() : q.lastError().text();
+        const QString why = update.lastError().isValid() ? update.lastError().text()
+            : keys.lastError().isValid()                 ? keys.lastError().text()
+                                                         : q.lastError().text();
         db.rollback();
         fail(u"新しい形式にできません"_s, why);
     }
@@ -222,20 +230,28 @@ qint64 Journal::append(JournalEntry &entry)
     const TShipment &s = entry.shipment;
     QSqlQuery q(db);
     q.prepare(u"INSERT INTO entries (printed_at, printer, pdf_file, job_id, fields, source, reprint_of, name, zip, "
-              "tel, add1, add2, g1, g2, g3, search, digits) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+              "tel, add1, add2, g1, g2, g3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
     for (const QVariant &v :
          {QVariant(isoUtc(entry.printedAt)), QVariant(entry.printer), QVariant(entry.pdfFile), QVariant(entry.jobId),
           QVariant(JournalEntry::fieldsToJson(s)), QVariant(entry.source), QVariant(entry.reprintOf),
           QVariant(s.Edit_Custo1), QVariant(s.Edit_Zip.text()), QVariant(s.Edit_tel.text()), QVariant(s.Edit_Add1),
-          QVariant(s.Edit_Add2), QVariant(s.Edit_G1), QVariant(s.Edit_G2), QVariant(s.Edit_G3),
-          QVariant(JournalEntry::searchKey(s)), QVariant(JournalEntry::digitsKey(s))})
+          QVariant(s.Edit_Add2), QVariant(s.Edit_G1), QVariant(s.Edit_G2), QVariant(s.Edit_G3)})
         q.addBindValue(bound(v));
-    if (!q.exec()) {
-        const QString why = q.lastError().text();
+    bool ok = q.exec();
+    const qint64 id = q.lastInsertId().toLongLong();
+    QSqlQuery keys(db);
+    ok = ok && keys.prepare(u"INSERT INTO search_keys (id, search, digits) VALUES (?, ?, ?)"_s);
+    if (ok) {
+        keys.addBindValue(id);
+        keys.addBindValue(JournalEntry::searchKey(s));
+        keys.addBindValue(JournalEntry::digitsKey(s));
+        ok = keys.exec();
+    }
+    if (!ok) {
+        const QString why = q.lastError().isValid() ? q.lastError().text() : keys.lastError().text();
         db.rollback();
         fail(u"書けません"_s, why);
     }
-    const qint64 id = q.lastInsertId().toLongLong();
     if (!db.commit()) {
         const QString why = db.lastError().text();
         db.rollback();
@@ -250,17 +266,23 @@ std::vector<JournalEntry> Journal::list(const Query &query) const
     std::vector<JournalEntry> entries;
     if (m_empty)
         return entries;
-    QString sql = u"SELECT %1%2 FROM entries WHERE 1"_s.arg(QString::fromLatin1(kListColumns),
-                                                          query.withFields ? u", fields"_s : QString());
     const QString needle = JournalEntry::searchNeedle(query.search);
     const QString digits = JournalEntry::digitsNeedle(query.search);
-    // instr() compares literally: quotes, percent signs and backslashes are only characters.
-    if (!needle.isEmpty())
-        sql += digits.isEmpty() ? u" AND instr(search, :needle) > 0"_s
-                                : u" AND (instr(search, :needle) > 0 OR instr(digits, :digits) > 0)"_s;
+    QString sql = u"SELECT %1%2 FROM "_s.arg(QString::fromLatin1(kListColumns),
+                                            query.withFields ? u", e.fields"_s : QString());
+    // Newest first through the narrow keys, each match's row looked up by its id: a search that
+    // finds enough stops early, one that finds nothing reads the keys only. instr() compares
+    // literally: quotes, percent signs and backslashes are only characters.
+    if (needle.isEmpty())
+        sql += u"entries e WHERE 1"_s;
+    else if (digits.isEmpty())
+        sql += u"search_keys k JOIN entries e ON e.id = k.id WHERE instr(k.search, :needle) > 0"_s;
+    else
+        sql += u"search_keys k JOIN entries e ON e.id = k.id "
+               "WHERE (instr(k.search, :needle) > 0 OR instr(k.digits, :digits) > 0)"_s;
     if (query.since.isValid())
-        sql += u" AND printed_at >= :since"_s;
-    sql += u" ORDER BY id DESC"_s;
+        sql += u" AND e.printed_at >= :since"_s;
+    sql += needle.isEmpty() ? u" ORDER BY e.id DESC"_s : u" ORDER BY k.id DESC"_s;
     if (query.limit >= 0)
         sql += u" LIMIT %1"_s.arg(query.limit);
 
