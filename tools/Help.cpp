@@ -52,6 +52,19 @@ Commands:
       of tab N (1 to 10, default 1), which must exist. Without --printer or
       --pdf the job goes to the printer registered for the feed.
 
+  journal [--start-dir DIR] [--since DATE] [--search TEXT] [--csv]
+  journal [--start-dir DIR] --reprint ID [--printer NAME | --pdf FILE]
+  journal [--start-dir DIR] --forget-before DATE
+      The journal of printed slips, mivo_journal.sqlite in DIR (default: the
+      current folder), where print and batch add an entry for each slip unless
+      given --no-journal (print journals into the current folder). Lists the
+      entries newest first as a JSON array (--csv: CSV in UTF-8 with a byte
+      order mark), those printed since DATE (yyyy-MM-dd) and those whose name,
+      phone, postal code, address or item holds TEXT (full- and half-width
+      alike, a phone with or without hyphens). --reprint prints entry ID again
+      as it was and journals it as a reprint; --forget-before deletes the
+      entries printed before DATE and gives their space back.
+
   settings FILE
       Reads the settings file FILE (code page 932) as the program does at
       start-up and writes the shipment it gives. A missing file is reported on
