@@ -15,8 +15,7 @@
 
 namespace mivo {
 
-JournalDialog::JournalDialog(MainSession &session, TNkPrinter &printer, QWidget *parent)
-    : QDialog(parent), m_browser(session, printer)
+JournalDialog::JournalDialog(MainSession &session, QWidget *parent) : QDialog(parent), m_browser(session)
 {
     setWindowTitle(JournalBrowser::caption());
     resize(760, 420);

@@ -12,7 +12,6 @@ class QTreeWidget;
 namespace mivo {
 
 class MainSession;
-class TNkPrinter;
 
 // 「履歴」: the journal of the start directory, newest first, narrowed as the user types.
 // Keyboard first, as the main window: typing searches, the arrows move in the list while the
@@ -22,7 +21,7 @@ class JournalDialog : public QDialog {
     Q_OBJECT
 
 public:
-    JournalDialog(MainSession &session, TNkPrinter &printer, QWidget *parent = nullptr);
+    explicit JournalDialog(MainSession &session, QWidget *parent = nullptr);
 
     enum class Outcome { Closed, RecipientTaken };
     // Shows the dialog modally. RecipientTaken: the session's recipient fields now hold the

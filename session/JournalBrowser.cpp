@@ -6,7 +6,7 @@
 
 namespace mivo {
 
-JournalBrowser::JournalBrowser(MainSession &session, TNkPrinter &printer) : m_session(session), m_printer(printer) {}
+JournalBrowser::JournalBrowser(MainSession &session) : m_session(session) {}
 
 JournalBrowser::~JournalBrowser() = default;
 
@@ -105,11 +105,11 @@ bool JournalBrowser::reprint(int row)
     slip.Label_Prn_Top = now.Label_Prn_Top;
     slip.Label_Prn_Left = now.Label_Prn_Left;
     slip.Label_CurrentDir = now.Label_CurrentDir;
-    if (PrintCommand::run(slip, m_printer) == PrintCommand::Outcome::Declined)
+    if (PrintCommand::run(slip, m_session.printer()) == PrintCommand::Outcome::Declined)
         return false;
     m_session.shipment().Label_dpix = slip.Label_dpix;
     m_session.shipment().Label_dpiy = slip.Label_dpiy;
-    m_session.journal().recordPrint(slip, m_printer, id);
+    m_session.journal().recordPrint(slip, m_session.printer(), id);
     // Read again: the journal may have been created by this very print.
     open();
     return true;

@@ -12,7 +12,6 @@ namespace mivo {
 
 class Journal;
 class MainSession;
-class TNkPrinter;
 
 // The journal's list dialog without its window: the newest entries of the start directory's
 // journal, narrowed as the user types, and the two things to do with a chosen entry. A journal
@@ -28,7 +27,7 @@ public:
     static QString reprintCaption() { return QStringLiteral("もう一度印刷"); }
     static QStringList columnTitles();
 
-    JournalBrowser(MainSession &session, TNkPrinter &printer);
+    explicit JournalBrowser(MainSession &session);
     ~JournalBrowser();
     JournalBrowser(const JournalBrowser &) = delete;
     JournalBrowser &operator=(const JournalBrowser &) = delete;
@@ -48,8 +47,8 @@ public:
 
     // Copies the recipient of row into the window's recipient fields.
     void useRecipient(int row);
-    // Asks as the window's print does, then prints row's slip as it was printed, on the current
-    // printer and feed with the feed's offsets, and records it as a reprint of that entry.
+    // Asks as the window's print does, then prints row's slip as it was printed, on the session's
+    // printer and current feed with the feed's offsets, and records it as a reprint of that entry.
     // Answers whether it printed.
     bool reprint(int row);
 
@@ -57,7 +56,6 @@ private:
     void refresh();
 
     MainSession &m_session;
-    TNkPrinter &m_printer;
     std::unique_ptr<Journal> m_journal;
     QString m_search;
     QString m_error;

@@ -74,6 +74,8 @@ public:
     void ComboBox_SELChange(int feed);
     void BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog);
 
+    // The printer the session prints on, for the flows that print beside F11.
+    TNkPrinter &printer() { return m_printer; }
     // Every slip printed, in the start directory's journal, while it is enabled.
     JournalRecorder &journal() { return m_journal; }
 

@@ -144,7 +144,7 @@ void BM_DialogShown(benchmark::State &state)
     MainSession session(printer);
     session.shipment().Label_CurrentDir = bigJournal();
     for (auto _ : state) {
-        JournalDialog dialog(session, printer);
+        JournalDialog dialog(session);
         dialog.show();
         QApplication::processEvents();
         if (dialog.ListView_Journal->topLevelItemCount() != JournalBrowser::kShownRows)
@@ -165,7 +165,7 @@ void BM_Keystroke(benchmark::State &state)
     RecordingPrinter printer;
     MainSession session(printer);
     session.shipment().Label_CurrentDir = bigJournal();
-    JournalDialog dialog(session, printer);
+    JournalDialog dialog(session);
     dialog.show();
     QApplication::processEvents();
     qsizetype keys = 0;

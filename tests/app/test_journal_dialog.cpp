@@ -105,7 +105,7 @@ void TestJournalDialog::listsNewestFirstAndFiltersAsOneTypes()
     RecordingPrinter printer = onePrinter();
     MainSession session(printer);
     session.shipment().Label_CurrentDir = m_dir->path();
-    JournalDialog dialog(session, printer);
+    JournalDialog dialog(session);
     QStringList before;
     QStringList afterAbc;
     QStringList afterPhone;
@@ -138,7 +138,7 @@ void TestJournalDialog::arrowsAndEnterTakeTheRecipient()
     MainSession session(printer);
     session.shipment().Label_CurrentDir = m_dir->path();
     session.shipment().Edit_G1 = u"今日の品"_s;
-    JournalDialog dialog(session, printer);
+    JournalDialog dialog(session);
     QStringList moves;
     whenShown(dialog, [&] {
         moves << currentName(dialog.ListView_Journal);
@@ -164,7 +164,7 @@ void TestJournalDialog::escapeChangesNothing()
     RecordingPrinter printer = onePrinter();
     MainSession session(printer);
     session.shipment().Label_CurrentDir = m_dir->path();
-    JournalDialog dialog(session, printer);
+    JournalDialog dialog(session);
     bool hidden = false;
     whenShown(dialog, [&] {
         QTest::keyClick(dialog.Edit_Search, Qt::Key_Down);
@@ -182,7 +182,7 @@ void TestJournalDialog::f11PrintsTheChosenSlipAgain()
     MainSession session(printer);
     session.shipment().Label_CurrentDir = m_dir->path();
     session.journal().setEnabled(true);
-    JournalDialog dialog(session, printer);
+    JournalDialog dialog(session);
     int rowsAfter = 0;
     whenShown(dialog, [&] {
         QTest::keyClick(dialog.Edit_Search, Qt::Key_Down);
@@ -213,7 +213,7 @@ void TestJournalDialog::unusableJournalIsShownInTheDialog()
     RecordingPrinter printer = onePrinter();
     MainSession session(printer);
     session.shipment().Label_CurrentDir = dir.path();
-    JournalDialog dialog(session, printer);
+    JournalDialog dialog(session);
     QString status;
     bool useEnabled = true;
     whenShown(dialog, [&] {

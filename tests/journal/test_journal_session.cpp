@@ -171,7 +171,7 @@ void TestJournalSession::reprintUsesTheCurrentFeedAndIsJournaled()
     now.Label_Prn_Top = u"30"_s;
     now.Label_Prn_Left = u"5"_s;
 
-    JournalBrowser browser(session, printer);
+    JournalBrowser browser(session);
     QVERIFY(browser.open());
     QCOMPARE(browser.rows().size(), size_t(1));
     {
@@ -217,7 +217,7 @@ void TestJournalSession::recipientIsCopiedAlone()
     }
     now.Edit_G1 = u"今日の品"_s;
     now.Edit_My = u"今の依頼主"_s;
-    JournalBrowser browser(session, printer);
+    JournalBrowser browser(session);
     QVERIFY(browser.open());
     browser.useRecipient(0);
     QCOMPARE(now.Edit_Zip.text(), u"100-0001"_s);
@@ -240,7 +240,7 @@ void TestJournalSession::unreadableJournalLeavesTheListEmpty()
     RecordingPrinter printer = twoPrinters();
     MainSession session(printer);
     session.shipment().Label_CurrentDir = dir.path();
-    JournalBrowser browser(session, printer);
+    JournalBrowser browser(session);
     QVERIFY(!browser.open());
     QVERIFY(browser.error().contains(u"file is not a database"_s));
     QCOMPARE(browser.rows().size(), size_t(0));
