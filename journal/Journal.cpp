@@ -122,22 +122,26 @@ void Journal::openSchema(Access access)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    if (!q.exec(u"PRAGMA user_version"_s) || !q.next())
-        fail(u"読めません"_s, q.lastError().text());
-    const int version = q.value(0).toInt();
-    if (version > kSchemaVersion)
-        fail(u"使えません"_s, u"新しい版のプログラムが書いたファイルです (形式 %1)"_s.arg(version));
-    if (version == 0) {
-        if (!q.exec(u"SELECT count(*) FROM sqlite_master"_s) || !q.next())
+    const auto readVersion = [&] {
+        if (!q.exec(u"PRAGMA user_version"_s) || !q.next())
             fail(u"読めません"_s, q.lastError().text());
-        if (q.value(0).toInt() != 0)
-            fail(u"使えません"_s, u"履歴のファイルではありません"_s);
-        if (access == Access::Read) {
-            m_empty = true;
-            return;
+        const int version = q.value(0).toInt();
+        if (version > kSchemaVersion)
+            fail(u"使えません"_s, u"新しい版のプログラムが書いたファイルです (形式 %1)"_s.arg(version));
+        if (version == 0) {
+            if (!q.exec(u"SELECT count(*) FROM sqlite_master"_s) || !q.next())
+                fail(u"読めません"_s, q.lastError().text());
+            if (q.value(0).toInt() != 0)
+                fail(u"使えません"_s, u"履歴のファイルではありません"_s);
         }
+        return version;
+    };
+    const int version = readVersion();
+    if (version == 0 && access == Access::Read) {
+        m_empty = true;
+        return;
     }
-    if (access == Access::Write) {
+    if (access == Access::Write || version != kSchemaVersion) {
         // The log survives a killed program; a commit need not wait for the disk, which only a
         // power loss could cost the last entries of.
         if (!q.exec(u"PRAGMA journal_mode=WAL"_s))
@@ -146,38 +150,49 @@ void Journal::openSchema(Access access)
     }
     if (version == kSchemaVersion)
         return;
-    if (access == Access::Read)
-        fail(u"読めません"_s, u"古い形式 %1 のファイルです: 一度印刷すると新しい形式になります"_s.arg(version));
-    if (version == 0)
-        createSchema();
-    else
-        migrateFrom1();
+
+    // An older file is brought up to date when it is first opened, for reading too: the list
+    // reads the columns of the current schema. The write lock is taken before the version is
+    // read again, so two programs that open a new file at once create it once.
+    if (!q.exec(u"BEGIN IMMEDIATE"_s))
+        fail(u"新しい形式にできません"_s, q.lastError().text());
+    bool ok = true;
+    QString why;
+    try {
+        const int locked = readVersion();
+        if (locked == 0)
+            createSchema(why);
+        else if (locked == 1)
+            migrateFrom1(why);
+        ok = why.isEmpty();
+    } catch (const EJournal &) {
+        q.exec(u"ROLLBACK"_s);
+        throw;
+    }
+    if (ok && !q.exec(u"COMMIT"_s)) {
+        ok = false;
+        why = q.lastError().text();
+    }
+    if (!ok) {
+        q.exec(u"ROLLBACK"_s);
+        fail(version == 0 ? u"作れません"_s : u"新しい形式にできません"_s, why);
+    }
 }
 
-void Journal::createSchema()
+void Journal::createSchema(QString &why)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        fail(u"作れません"_s, db.lastError().text());
-    QSqlQuery q(db);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     bool ok = q.exec(QString::fromLatin1(kCreate1));
     for (const char *step : kAdd2)
         ok = ok && q.exec(QString::fromLatin1(step));
     ok = ok && q.exec(u"PRAGMA user_version = %1"_s.arg(kSchemaVersion));
-    if (!ok) {
-        const QString why = q.lastError().text();
-        db.rollback();
-        fail(u"作れません"_s, why);
-    }
-    if (!db.commit())
-        fail(u"作れません"_s, db.lastError().text());
+    if (!ok)
+        why = q.lastError().text();
 }
 
-void Journal::migrateFrom1()
+void Journal::migrateFrom1(QString &why)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        fail(u"新しい形式にできません"_s, db.lastError().text());
     QSqlQuery q(db);
     bool ok = true;
     for (const char *step : kAdd2)
@@ -207,15 +222,10 @@ void Journal::migrateFrom1()
         ok = update.exec() && keys.exec();
     }
     ok = ok && q.exec(u"PRAGMA user_version = %1"_s.arg(kSchemaVersion));
-    if (!ok) {
-        const QString why = update.lastError().isValid() ? update.lastError().text()
-            : keys.lastError().isValid()                 ? keys.lastError().text()
-                                                         : q.lastError().text();
-        db.rollback();
-        fail(u"新しい形式にできません"_s, why);
-    }
-    if (!db.commit())
-        fail(u"新しい形式にできません"_s, db.lastError().text());
+    if (!ok)
+        why = update.lastError().isValid() ? update.lastError().text()
+            : keys.lastError().isValid()   ? keys.lastError().text()
+                                           : q.lastError().text();
 }
 
 qint64 Journal::append(JournalEntry &entry)

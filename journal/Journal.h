@@ -37,7 +37,7 @@ public:
         Read,   // an absent file reads as an empty journal and is not created
         Write,  // an absent file is created, with the schema
     };
-    // Opens the journal, bringing an older schema up to date when writing.
+    // Opens the journal, bringing an older schema up to date.
     Journal(const QString &file, Access access, int busyMs = kDefaultBusyMs);
     ~Journal();
     Journal(const Journal &) = delete;
@@ -69,8 +69,9 @@ public:
 
 private:
     void openSchema(Access access);
-    void createSchema();
-    void migrateFrom1();
+    // Each runs inside the caller's transaction and leaves why empty when it went well.
+    void createSchema(QString &why);
+    void migrateFrom1(QString &why);
     [[noreturn]] void fail(const QString &what, const QString &why) const;
 
     QString m_file;

@@ -137,6 +137,7 @@ private slots:
     void unusableFile();
     void lockedJournalFailsWithItsName();
     void fullDiskKeepsEarlierEntries();
+    void twoWritersStartingAtOnce();
     void killedWriterLeavesWholeEntries();
 };
 
@@ -303,8 +304,8 @@ void TestJournal::migratesFromVersion1()
         QVERIFY(q.exec());
         QVERIFY(raw.exec(u"PRAGMA user_version = 1"_s));
     }
-    // Reading leaves an old file as it is; the next print brings it up to date.
-    QVERIFY_THROWS_EXCEPTION(EJournal, Journal(path, Journal::Access::Read));
+    // Listing brings it up to date as well as printing does.
+    QCOMPARE(Journal(path, Journal::Access::Read).count(), 1);
     {
         Journal journal(path, Journal::Access::Write);
         JournalEntry e = entry(u"新規"_s, {}, {}, {}, {});
@@ -410,6 +411,25 @@ void TestJournal::fullDiskKeepsEarlierEntries()
     }
     QCOMPARE(journal.count(), appended + 1);
     QCOMPARE(raw.value(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+}
+
+// The window and a batch may both make the first entry of a journal: each gets its entries in,
+// and the schema is made once.
+void TestJournal::twoWritersStartingAtOnce()
+{
+    const QString writer = QStringLiteral(MIVO_JOURNAL_WRITER);
+    for (int round = 0; round < 5; ++round) {
+        QTemporaryDir dir;
+        const QString path = Journal::path(dir.path());
+        QProcess one;
+        QProcess two;
+        one.start(writer, {path, u"40"_s});
+        two.start(writer, {path, u"40"_s});
+        QVERIFY(one.waitForFinished(60000) && two.waitForFinished(60000));
+        QVERIFY2(one.exitCode() == 0, one.readAllStandardError().constData());
+        QVERIFY2(two.exitCode() == 0, two.readAllStandardError().constData());
+        QCOMPARE(Journal(path, Journal::Access::Read).count(), 80);
+    }
 }
 
 // Kills at random moments of opening and appending: every time the file opens, passes SQLite's
