@@ -136,6 +136,8 @@ void Journal::openSchema(Access access)
         }
         return version;
     };
+    // A list searches its keys at every keystroke: they stay in memory between two.
+    q.exec(u"PRAGMA cache_size = -32768"_s);
     const int version = readVersion();
     if (version == 0 && access == Access::Read) {
         m_empty = true;
