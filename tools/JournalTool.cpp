@@ -101,12 +101,18 @@ std::optional<QString> parseArgs(const QStringList &args, JournalArgs &out)
     return std::nullopt;
 }
 
+// Local time with its offset from UTC, so a script reads the moment without knowing the zone.
+QString localTime(const QDateTime &when)
+{
+    const QDateTime local = when.toLocalTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
+}
+
 QJsonObject entryJson(const JournalEntry &e)
 {
     QJsonObject o;
     o.insert(u"id"_s, e.id);
-    o.insert(u"printedAt"_s, e.printedAt.toLocalTime().toOffsetFromUtc(e.printedAt.toLocalTime().offsetFromUtc())
-                                 .toString(Qt::ISODate));
+    o.insert(u"printedAt"_s, localTime(e.printedAt));
     o.insert(u"source"_s, e.source);
     if (!e.printer.isEmpty())
         o.insert(u"printer"_s, e.printer);
