@@ -39,10 +39,10 @@ int asText(const Arguments &args)
 
 const Command kCommands[] = {
     {"batch", true, asText<mivo::tool::runBatch>,
-     "batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] [--columns MAP.json] [--no-journal] ORDERS.csv"},
+     "batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] [--columns MAP.json] ORDERS.csv"},
     {"journal", true, asText<mivo::tool::runJournal>, "journal [--start-dir DIR] [--since DATE] [--search TEXT] [--csv] | --reprint ID [--printer NAME | --pdf FILE] | --forget-before DATE"},
     {"layout", false, asText<mivo::tool::runLayout>, "layout < shipment.json"},
-    {"print", true, asText<mivo::tool::runPrint>, "print [--printer NAME | --pdf FILE] [--no-journal] < shipment.json"},
+    {"print", true, asText<mivo::tool::runPrint>, "print [--printer NAME | --pdf FILE] < shipment.json"},
     {"preview", true, asText<mivo::tool::runPreview>, "preview [--png FILE] [--dpi N] < shipment.json"},
     {"settings", false, mivo::tool::runSettings, "settings FILE"},
     {"transfer", true, asText<mivo::tool::runTransfer>, "transfer < pasted.txt"},
