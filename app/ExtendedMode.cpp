@@ -3,6 +3,7 @@
 #include "app/AddressChoiceDialog.h"
 #include "app/EntryEdit.h"
 #include "app/HelpDialog.h"
+#include "app/JournalDialog.h"
 #include "app/SlipPreviewDialog.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ExtendedHelp.h"
@@ -57,6 +58,19 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
             dialog.exec();
         });
     });
+    session.journal().setEnabled(true);
+    window.setFunctionKey(9, journalCaption(), [&window] {
+        bool recipientTaken = false;
+        // Through the handlers' route: a recipient taken from the list reaches the fields.
+        window.runAction([&] {
+            JournalDialog dialog(window.session(), &window);
+            recipientTaken = dialog.run() == JournalDialog::Outcome::RecipientTaken;
+        });
+        if (recipientTaken)
+            window.Edit_Zip->setFocus(Qt::OtherFocusReason);
+    });
+    window.SpeedButton_F[8]->setToolTip(
+        QStringLiteral("印刷した送り状の一覧: 探す、お届け先に入れる、もう一度印刷する"));
     window.SpeedButton_F[4]->setToolTip(
         QStringLiteral("次の F11 で印刷されるとおりに送り状を実寸で表示します (位置合わせ用紙もここから)"));
 }

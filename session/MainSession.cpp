@@ -77,6 +77,7 @@ Focus MainSession::SpeedButton_F11Click()
     if (MessageBox::question(PrintCommand::question()) != MessageBox::Answer::Yes)
         return Focus::Edit_G1;
     PrintCommand::run(m_shipment, m_printer);
+    m_journal.recordPrint(m_shipment, m_printer);
     return Focus::Stay;
 }
 

@@ -3,6 +3,7 @@
 #include "print/PositionAdjustment.h"
 #include "session/PostalFlow.h"
 #include "print/PrinterRegistration.h"
+#include "session/JournalRecorder.h"
 #include "shipment/Shipment.h"
 #include "transfer/LineSelection.h"
 
@@ -85,6 +86,8 @@ public:
     // changes nothing. A failing write is raised (PositionAdjustment::store).
     static PositionAdjustment::Result BitBtn_MRGNClick(PositionAdjustment &adjustment, const QString &top,
                                                        const QString &left);
+    // Every slip printed, in the start directory's journal, while it is enabled.
+    JournalRecorder &journal() { return m_journal; }
 
     // The time-slot rule: checking box (1 to 5) clears the other four.
     static void CheckBox_tClick(TShipment &shipment, int box, bool checked);
@@ -103,6 +106,7 @@ private:
     TNkPrinter &m_printer;
     PrinterRegistration m_registration;
     PositionAdjustment m_adjustment;
+    JournalRecorder m_journal;
     int m_senderTab = 0;
     bool m_started = false;
     bool m_settingsWritten = false;

@@ -6,6 +6,7 @@
 #include "print/StartState.h"
 #include "orders/OrderList.h"
 #include "tools/CommandLine.h"
+#include "tools/JournalTool.h"
 #include "tools/PrintTarget.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
@@ -35,6 +36,7 @@ struct BatchArgs {
     QString orders;
     int sender = 1;
     bool check = false;
+    bool journal = true;
 };
 
 std::optional<QString> readArgs(const Arguments &args, BatchArgs &out)
@@ -43,6 +45,7 @@ std::optional<QString> readArgs(const Arguments &args, BatchArgs &out)
     out.columns = args.value(u"--columns"_s);
     out.orders = args.operands().front();
     out.check = args.has(u"--check"_s);
+    out.journal = !args.has(u"--no-journal"_s);
     if (args.has(u"--sender"_s)) {
         const QString value = args.value(u"--sender"_s);
         bool ok = false;
@@ -170,6 +173,8 @@ int runBatch(const QStringList &args)
         progress.finish();
         target.describe(out);
         out.insert(u"pages"_s, pages);
+        if (a.journal)
+            journalPrinted(a.startDir, u"batch"_s, printedJob(out), result.shipments);
         out.insert(u"Label_dpix"_s, result.shipments.front().Label_dpix);
         out.insert(u"Label_dpiy"_s, result.shipments.front().Label_dpiy);
     } catch (const Exception &e) {

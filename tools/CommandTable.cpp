@@ -16,6 +16,7 @@ int asText(const QList<QByteArray> &args)
 const OptionSpec kPrinter{"--printer", "NAME", "the print service's queue NAME (default: its default printer)",
                           "target"};
 const OptionSpec kPdf{"--pdf", "FILE", "into the PDF file FILE instead of a printer", "target"};
+const OptionSpec kNoJournal{"--no-journal", nullptr, "leave the print out of the journal (mivo_journal.sqlite)"};
 
 } // namespace
 
@@ -30,7 +31,7 @@ const std::vector<CommandSpec> &CommandLine::commands()
       same in printer dots "dotX"/"dotY" (from the shipment's resolution and
       offsets), the "font" and its "size" in points.
 )"},
-        {"print", true, asText<runPrint>, {kPrinter, kPdf}, nullptr, nullptr, "shipment.json",
+        {"print", true, asText<runPrint>, {kPrinter, kPdf, kNoJournal}, nullptr, nullptr, "shipment.json",
          R"(      Prints the slip without asking: on the print service's default printer,
       on the queue NAME (an unknown name is an error, never another queue), or
       into the PDF file FILE. Writes a JSON object with "printer" and "job" (the
@@ -72,7 +73,8 @@ const std::vector<CommandSpec> &CommandLine::commands()
           {"--start-dir", "DIR", "build each row on the start state of folder DIR (default: the current one)"},
           {"--sender", "N", "the sender profile of tab N, 1 to 10 (default 1)"},
           {"--check", nullptr, "check every row and write the shipments; print nothing"},
-          {"--columns", "MAP.json", "rename columns: {\"column header\": \"field name\" or null}"}},
+          {"--columns", "MAP.json", "rename columns: {\"column header\": \"field name\" or null}"},
+          kNoJournal},
          "ORDERS.csv", "order list", nullptr,
          R"(      Prints a shop's order list (CSV, UTF-8 or code page 932) as one job with
       one page per row, in the file's order. Every row is checked first: any
@@ -98,6 +100,30 @@ const std::vector<CommandSpec> &CommandLine::commands()
       (jigyosyo.zip) as downloaded from Japan Post; the table is rebuilt and
       replaced at once, or left as it was when they are not such data.
 )", true},
+        {"journal", true, asText<runJournal>,
+         {{"--start-dir", "DIR", "the folder of the journal (default: the current one)", nullptr, true},
+          {"--since", "DATE", "list the entries printed since DATE (yyyy-MM-dd)", nullptr, true},
+          {"--search", "TEXT", "list the entries whose name, phone, postal code, address or item holds TEXT",
+           nullptr, true},
+          {"--csv", nullptr, "list as CSV in UTF-8 with a byte order mark instead of JSON"},
+          {"--reprint", "ID", "print entry ID again, as it was", nullptr, true},
+          kPrinter, kPdf,
+          {"--forget-before", "DATE", "delete the entries printed before DATE and give their space back",
+           nullptr, true}},
+         nullptr, nullptr, nullptr,
+         R"(      The journal of printed slips, mivo_journal.sqlite in DIR (default: the
+      current folder), where print and batch add an entry for each slip unless
+      given --no-journal (print journals into the current folder). Lists the
+      entries newest first as a JSON array (--csv: CSV in UTF-8 with a byte
+      order mark), those printed since DATE (yyyy-MM-dd) and those whose name,
+      phone, postal code, address or item holds TEXT (full- and half-width
+      alike, a phone with or without hyphens). --reprint prints entry ID again
+      as it was, on the queue NAME, the default printer or into FILE, and
+      journals it as a reprint of ID; --forget-before deletes the entries
+      printed before DATE and gives their space back. The file holds names,
+      addresses and phone numbers: it is made readable by its owner only;
+      delete it (with its -wal and -shm files) to forget everything.
+)"},
         {"settings", false, runSettings, {}, "FILE", "settings file", nullptr,
          R"(      Reads the settings file FILE (code page 932) as the program does at
       start-up and writes the shipment it gives. A missing file is reported on

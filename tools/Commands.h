@@ -9,6 +9,7 @@ namespace mivo::tool {
 // Each command reads standard input and the arguments after its name, and returns the exit code.
 int runBatch(const QStringList &args);
 int runCalibrate(const QStringList &args);
+int runJournal(const QStringList &args);
 int runLayout(const QStringList &args);
 int runPreview(const QStringList &args);
 int runPostal(const QStringList &args);

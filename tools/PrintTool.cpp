@@ -4,9 +4,12 @@
 #include "platform/Exceptions.h"
 #include "print/PrintCommand.h"
 #include "tools/CommandLine.h"
+#include "tools/JournalTool.h"
 #include "tools/PrintTarget.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
+
+#include <QDir>
 
 namespace mivo::tool {
 
@@ -33,6 +36,8 @@ int runPrint(const QStringList &args)
         PrintCommand::run(shipment, printer);
         QJsonObject out;
         target.describe(out);
+        if (!parsed.has(QStringLiteral("--no-journal")))
+            journalPrinted(QDir::currentPath(), QStringLiteral("print"), printedJob(out), {&shipment, 1});
         out.insert(QStringLiteral("Label_dpix"), shipment.Label_dpix);
         out.insert(QStringLiteral("Label_dpiy"), shipment.Label_dpiy);
         return writeJson(out);

@@ -50,7 +50,7 @@ public:
     void applySetup(const QString &printerName, const QPageSize &pageSize,
                     QPageLayout::Orientation orientation, const QString &binKeyword);
     // The id the print service gave the last job handed over, 0 before the first.
-    int lastJobId() const { return m_lastJobId; }
+    int lastJobId() const override { return m_lastJobId; }
 
     void holdList() override;
     void releaseList() override;

@@ -60,6 +60,8 @@ public:
     private:
         TNkPrinter &m_printer;
     };
+    // The id the print service gave the last job it took, 0 where there is none (a file).
+    virtual int lastJobId() const { return 0; }
 };
 
 // The system's print setup dialog on the selected printer. The user may pick another printer

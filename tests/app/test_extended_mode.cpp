@@ -118,6 +118,8 @@ private slots:
     void choiceList();
     void help();
     void checkBeforePrint();
+    void journalOnlyInTheExtendedMode_data();
+    void journalOnlyInTheExtendedMode();
     void damagedTable();
 };
 
@@ -141,7 +143,7 @@ void TestExtendedMode::modeSwitch()
     QCOMPARE(f.statusText(), extended ? ExtendedMode::statusText() : QStringLiteral("  "));
     for (int i = 0; i < 12; ++i) {
         const bool own = i == 1 || i == 10;
-        const bool added = extended && (i == 0 || i == 2);
+        const bool added = extended && (i == 0 || i == 2 || i == 4 || i == 8);
         QCOMPARE(w.SpeedButton_F[i]->isEnabled(), own || added);
         if (!own && !added)
             QCOMPARE(w.SpeedButton_F[i]->text(), QStringLiteral("F%1").arg(i + 1));
@@ -312,6 +314,34 @@ void TestExtendedMode::checkBeforePrint()
         QTest::keyClick(w.Edit_Zip, Qt::Key_F11);
     }
     QVERIFY(f.printer.log().contains(QStringLiteral("begin mivo_ZELBRA  ")));
+}
+
+void TestExtendedMode::journalOnlyInTheExtendedMode_data()
+{
+    QTest::addColumn<bool>("extended");
+    QTest::newRow("off: no journal file") << false;
+    QTest::newRow("on: the slip is journaled") << true;
+}
+
+void TestExtendedMode::journalOnlyInTheExtendedMode()
+{
+    QFETCH(bool, extended);
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(extended);
+    }
+    TForm_Main &w = *f.form;
+    w.Edit_Zip->setText(QStringLiteral("100-0001"));
+    w.Edit_Add1->setText(QStringLiteral("東京都千代田区千代田1-1"));
+    w.Edit_Custo1->setText(QStringLiteral("山田太郎"));
+    w.Edit_G1->setFocus();
+    {
+        Box boxes{Box::question(QStringLiteral("印刷しますか?"), Answer::Yes)};
+        QTest::keyClick(w.Edit_G1, Qt::Key_F11);
+    }
+    QVERIFY(f.printer.log().contains(QStringLiteral("begin mivo_ZELBRA  ")));
+    QCOMPARE(QFile::exists(f.dir.filePath(QStringLiteral("mivo_journal.sqlite"))), extended);
 }
 
 void TestExtendedMode::damagedTable()

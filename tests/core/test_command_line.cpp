@@ -15,7 +15,7 @@ private slots:
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QString>("synopsis");
         QTest::newRow("layout") << QByteArray("layout") << u"layout < shipment.json"_qs;
-        QTest::newRow("print") << QByteArray("print") << u"print [--printer NAME | --pdf FILE] < shipment.json"_qs;
+        QTest::newRow("print") << QByteArray("print") << u"print [--printer NAME | --pdf FILE] [--no-journal] < shipment.json"_qs;
         QTest::newRow("preview") << QByteArray("preview")
                                  << u"preview [--png FILE] [--dpi N] [--background PICTURE] [--background-dpi N] < shipment.json"_qs;
         QTest::newRow("postal") << QByteArray("postal") << u"postal [--start-dir DIR] [--import] CODE..."_qs;
@@ -23,7 +23,7 @@ private slots:
                                    << u"calibrate [--printer NAME | --pdf FILE] [--start-dir DIR]"_qs;
         QTest::newRow("batch") << QByteArray("batch")
                                << u"batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] "
-                                  "[--columns MAP.json] ORDERS.csv"_qs;
+                                  "[--columns MAP.json] [--no-journal] ORDERS.csv"_qs;
         QTest::newRow("settings") << QByteArray("settings") << u"settings FILE"_qs;
         QTest::newRow("transfer") << QByteArray("transfer") << u"transfer < pasted.txt"_qs;
     }
@@ -64,7 +64,7 @@ private slots:
                                                      << u"--png needs a value"_qs << QStringList() << false;
         QTest::newRow("an operand where none is taken")
             << QByteArray("print") << QStringList{u"slip.json"_qs}
-            << u"unknown argument 'slip.json' (print [--printer NAME | --pdf FILE])"_qs << QStringList() << false;
+            << u"unknown argument 'slip.json' (print [--printer NAME | --pdf FILE] [--no-journal])"_qs << QStringList() << false;
         QTest::newRow("no arguments taken") << QByteArray("layout") << QStringList{u"-x"_qs}
                                             << u"layout takes no arguments"_qs << QStringList() << false;
     }

@@ -236,7 +236,7 @@ private Q_SLOTS:
         const QString queue = postScriptPrinter ? m_otherQueue : m_queue;
         const QByteArray shipment = sampleShipment({{QStringLiteral("Label_Prn_Top"), QStringLiteral("30")},
                                                     {QStringLiteral("Label_Prn_Left"), QStringLiteral("-12")}});
-        const Run print = run(kTool, {QStringLiteral("print"), QStringLiteral("--printer"), queue}, shipment);
+        const Run print = run(kTool, {QStringLiteral("print"), QStringLiteral("--no-journal"), QStringLiteral("--printer"), queue}, shipment);
         QVERIFY2(print.exitCode == 0, print.err.constData());
         const QJsonObject result = QJsonDocument::fromJson(print.out).object();
         const int job = result[QStringLiteral("job")].toInt();
@@ -300,7 +300,7 @@ private Q_SLOTS:
         const QByteArray shipment = sampleShipment({{QStringLiteral("Label_Prn_Top"), QStringLiteral("-5")},
                                                     {QStringLiteral("Label_Prn_Left"), QStringLiteral("7")}});
         const QString file = m_out.filePath(QStringLiteral("direct.pdf"));
-        const Run print = run(kTool, {QStringLiteral("print"), QStringLiteral("--pdf"), file}, shipment);
+        const Run print = run(kTool, {QStringLiteral("print"), QStringLiteral("--no-journal"), QStringLiteral("--pdf"), file}, shipment);
         QVERIFY2(print.exitCode == 0, print.err.constData());
         const QJsonObject result = QJsonDocument::fromJson(print.out).object();
         QCOMPARE(result[QStringLiteral("Label_dpix")].toString(), QStringLiteral("600"));
@@ -438,7 +438,7 @@ private Q_SLOTS:
             QCOMPARE(run(QStringLiteral("cupsreject"), {m_queue}).exitCode, 0);
         const QList<int> jobsBefore = jobsOf(m_queue);
 
-        const Run print = run(kTool, QStringList{QStringLiteral("print")} + printerArgs, input, 60000, environment);
+        const Run print = run(kTool, QStringList{QStringLiteral("print"), QStringLiteral("--no-journal")} + printerArgs, input, 60000, environment);
 
         if (rejecting)
             QCOMPARE(run(QStringLiteral("cupsaccept"), {m_queue}).exitCode, 0);

@@ -29,7 +29,7 @@ Run printPdf(const QString &target, const QString &shellPrefix = {})
         return {};
     return mivo::testing::runProcess(
         QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), shellPrefix + QStringLiteral(" exec \"$0\" print --pdf \"$1\""), kTool, target},
+        {QStringLiteral("-c"), shellPrefix + QStringLiteral(" exec \"$0\" print --no-journal --pdf \"$1\""), kTool, target},
         sample.readAll());
 }
 

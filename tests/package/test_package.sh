@@ -26,7 +26,7 @@ version=$(sed -n 's/^project(mivo_zelbra VERSION \([0-9.]*\) .*/\1/p' CMakeLists
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6core6 libcups2 fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core cups-client \
-        qt6-translations-l10n; do
+        qt6-translations-l10n libqt6sql6-sqlite; do
     grep -qw -- "$need" <<<"$depends" || fail "Depends lacks $need: $depends"
 done
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "journal/JournalEntry.h"
+#include "platform/Exceptions.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace mivo {
+
+// A fault of the journal file: not a journal, of a newer program, locked, read-only, full. The
+// message names the file. Printing never stops for it; the caller says it and goes on.
+class EJournal : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Every printed slip, in one SQLite file in the start directory. Entries are only appended, each
+// in its own transaction, so a kill at any moment leaves whole entries only; the write-ahead log
+// lets a list be read while another program appends. The file holds names, addresses and phone
+// numbers: it is created readable by its owner only, and forgetBefore() deletes and reclaims.
+// Every failure is an EJournal; nothing here ends the program.
+class Journal {
+public:
+    // 1: the entries with their fields as JSON. 2: the source, the entry a reprint repeats,
+    // and the columns the list shows and searches.
+    static constexpr int kSchemaVersion = 2;
+    static constexpr int kDefaultBusyMs = 2000;
+
+    static QString fileName() { return QStringLiteral("mivo_journal.sqlite"); }
+    static QString path(const QString &startDir);
+
+    enum class Access {
+        Read,   // an absent file reads as an empty journal and is not created
+        Write,  // an absent file is created, with the schema
+    };
+    // Opens the journal, bringing an older schema up to date.
+    Journal(const QString &file, Access access, int busyMs = kDefaultBusyMs);
+    ~Journal();
+    Journal(const Journal &) = delete;
+    Journal &operator=(const Journal &) = delete;
+
+    const QString &file() const { return m_file; }
+
+    // Appends one entry in one transaction and gives it its id; a null printedAt is now.
+    qint64 append(JournalEntry &entry);
+
+    struct Query {
+        QString search;       // empty: every entry
+        QDateTime since;      // null: from the first
+        int limit = -1;       // -1: no limit
+        bool withFields = false;  // every field of the shipment, not only what the list shows
+    };
+    // Newest first. Without withFields, an entry's shipment holds the recipient and the item
+    // names only.
+    std::vector<JournalEntry> list(const Query &query) const;
+    std::optional<JournalEntry> find(qint64 id) const;
+    qint64 count() const;
+
+    // Deletes every entry printed before that moment and gives the file's space back; answers
+    // how many were deleted.
+    qint64 forgetBefore(const QDateTime &before);
+
+    // A test's stand-in for a full disk: the file may grow to this many pages and no further.
+    void limitPages(int pages);
+
+private:
+    void openSchema(Access access, int busyMs);
+    // Each runs inside the caller's transaction and leaves why empty when it went well.
+    void createSchema(QString &why);
+    void migrateFrom1(QString &why);
+    [[noreturn]] void fail(const QString &what, const QString &why) const;
+
+    QString m_file;
+    QString m_connection;
+    bool m_empty = false;  // read access to an absent file
+};
+
+} // namespace mivo

@@ -1,0 +1,135 @@
+#include "journal/JournalEntry.h"
+
+#include "shipment/ShipmentFields.h"
+#include "shipment/ZenToHan.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace mivo {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+template <class... F>
+struct Overload : F... {
+    using F::operator()...;
+};
+
+// ZenToHan cuts its result after 256 characters, so each field is made alike on its own.
+QString alike(const QString &text)
+{
+    return ZenToHan(text).toCaseFolded();
+}
+
+QString digitsOf(const QString &text)
+{
+    QString digits;
+    for (const QChar c : ZenToHan(text)) {
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    }
+    return digits;
+}
+
+} // namespace
+
+QString JournalEntry::addressText() const
+{
+    if (shipment.Edit_Add2.isEmpty())
+        return shipment.Edit_Add1;
+    return shipment.Edit_Add1 + u' ' + shipment.Edit_Add2;
+}
+
+QString JournalEntry::itemsText() const
+{
+    QStringList items;
+    for (const QString *item : {&shipment.Edit_G1, &shipment.Edit_G2, &shipment.Edit_G3}) {
+        if (!item->isEmpty())
+            items.append(*item);
+    }
+    return items.join(u' ');
+}
+
+QString JournalEntry::fieldsToJson(const TShipment &shipment)
+{
+    QJsonObject object;
+    for (const ShipmentField &field : shipmentFields()) {
+        const QString name(field.name);
+        std::visit(Overload{
+                       [&](QString TShipment::*m) { object.insert(name, shipment.*m); },
+                       [&](HalfWidthText TShipment::*m) { object.insert(name, (shipment.*m).text()); },
+                       [&](bool TShipment::*m) { object.insert(name, shipment.*m); },
+                       [&](int TShipment::*m) { object.insert(name, shipment.*m); },
+                       [&](QDate TShipment::*m) { object.insert(name, (shipment.*m).toString(Qt::ISODate)); },
+                   },
+                   field.member);
+    }
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+void JournalEntry::fieldsFromJson(const QString &json, TShipment &shipment)
+{
+    const QJsonObject object = QJsonDocument::fromJson(json.toUtf8()).object();
+    for (const ShipmentField &field : shipmentFields()) {
+        const QJsonValue value = object.value(QString(field.name));
+        std::visit(Overload{
+                       [&](QString TShipment::*m) {
+                           if (value.isString())
+                               shipment.*m = value.toString();
+                       },
+                       [&](HalfWidthText TShipment::*m) {
+                           if (value.isString())
+                               shipment.*m = value.toString();
+                       },
+                       [&](bool TShipment::*m) {
+                           if (value.isBool())
+                               shipment.*m = value.toBool();
+                       },
+                       [&](int TShipment::*m) {
+                           if (value.isDouble())
+                               shipment.*m = value.toInt();
+                       },
+                       [&](QDate TShipment::*m) {
+                           if (value.isString())
+                               shipment.*m = QDate::fromString(value.toString(), Qt::ISODate);
+                       },
+                   },
+                   field.member);
+    }
+}
+
+QString JournalEntry::searchKey(const TShipment &s)
+{
+    // A line feed between fields keeps a search from matching across two of them.
+    return QStringList{alike(s.Edit_Custo1), alike(s.Edit_tel), alike(s.Edit_Zip), alike(s.Edit_Add1),
+                       alike(s.Edit_Add2),   alike(s.Edit_G1),  alike(s.Edit_G2),  alike(s.Edit_G3)}
+        .join(u'\n');
+}
+
+QString JournalEntry::digitsKey(const TShipment &s)
+{
+    return digitsOf(s.Edit_tel) + u'\n' + digitsOf(s.Edit_Zip);
+}
+
+QString JournalEntry::searchNeedle(const QString &text)
+{
+    return alike(text);
+}
+
+QString JournalEntry::digitsNeedle(const QString &text)
+{
+    static const QString separators = u"-‐‑–—−ｰ() "_s;
+    bool anyDigit = false;
+    for (const QChar c : ZenToHan(text)) {
+        if (c >= u'0' && c <= u'9')
+            anyDigit = true;
+        else if (!separators.contains(c))
+            return {};
+    }
+    return anyDigit ? digitsOf(text) : QString();
+}
+
+} // namespace mivo

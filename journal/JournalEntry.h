@@ -1,0 +1,43 @@
+#pragma once
+
+#include "shipment/Shipment.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace mivo {
+
+// One printed slip as the journal keeps it: where and how it was printed, and the shipment as
+// it was drawn (every field by name, its page geometry included).
+struct JournalEntry {
+    qint64 id = 0;           // given by the journal, from 1, in the order of printing
+    QDateTime printedAt;     // UTC
+    QString source;          // "window", "print" or "batch"
+    QString printer;         // the queue's name, empty for a PDF file
+    QString pdfFile;         // the file written, empty for a queue
+    int jobId = 0;           // the print service's job id, 0 for a PDF file
+    qint64 reprintOf = 0;    // the entry this one printed again, 0 for a first print
+    TShipment shipment;
+
+    // What the list shows of it.
+    QString addressText() const;
+    // The item names that are not empty, joined by blanks.
+    QString itemsText() const;
+
+    // The shipment's fields as JSON text, and back; an unknown or mistyped key is skipped, so an
+    // older program reads a newer entry as far as it knows its fields.
+    static QString fieldsToJson(const TShipment &shipment);
+    static void fieldsFromJson(const QString &json, TShipment &shipment);
+
+    // Search keys: text a search compares, with full- and half-width forms, and upper and lower
+    // case, made alike; and the digits of the postal code and phone only, so a phone is found
+    // with or without its hyphens.
+    static QString searchKey(const TShipment &shipment);
+    static QString digitsKey(const TShipment &shipment);
+    // The same treatment for what the user typed. digitsNeedle is empty unless the text is a
+    // number with hyphens, blanks or brackets only.
+    static QString searchNeedle(const QString &text);
+    static QString digitsNeedle(const QString &text);
+};
+
+} // namespace mivo

@@ -1,0 +1,488 @@
+#include "journal/Journal.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimeZone>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace mivo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Only a regular file is read: a FIFO would wait for a writer.
+QByteArray readBytes(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return {};
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A connection of its own, as another program would have, closed when it goes.
+class RawConnection {
+public:
+    explicit RawConnection(const QString &file) : m_name(u"raw_%1"_s.arg(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=0"_s);
+        db.open();
+    }
+    ~RawConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool exec(const QString &sql) { return QSqlQuery(db()).exec(sql); }
+    QVariant value(const QString &sql)
+    {
+        QSqlQuery q(db());
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+};
+
+JournalEntry entry(const QString &name, const QString &tel, const QString &zip, const QString &add1,
+                   const QString &item)
+{
+    JournalEntry e;
+    e.source = u"print"_s;
+    e.printer = u"queue"_s;
+    e.jobId = 7;
+    e.shipment.Edit_Custo1 = name;
+    e.shipment.Edit_tel = tel;
+    e.shipment.Edit_Zip = zip;
+    e.shipment.Edit_Add1 = add1;
+    e.shipment.Edit_G1 = item;
+    return e;
+}
+
+Journal::Query searchFor(const QString &text)
+{
+    Journal::Query q;
+    q.search = text;
+    return q;
+}
+
+Journal::Query from(const QDateTime &since)
+{
+    Journal::Query q;
+    q.since = since;
+    return q;
+}
+
+Journal::Query limited(int limit)
+{
+    Journal::Query q;
+    q.limit = limit;
+    return q;
+}
+
+Journal::Query withFields()
+{
+    Journal::Query q;
+    q.withFields = true;
+    return q;
+}
+
+QStringList names(const std::vector<JournalEntry> &entries)
+{
+    QStringList out;
+    for (const JournalEntry &e : entries)
+        out.append(e.shipment.Edit_Custo1);
+    return out;
+}
+
+} // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void appendsAndListsNewestFirst();
+    void fileIsPrivateAndLogged();
+    void readingAnAbsentJournalCreatesNothing();
+    void search_data();
+    void search();
+    void sinceSkipsOlderEntries();
+    void forgetBeforeDeletesAndReclaims();
+    void migratesFromVersion1();
+    void unusableFile_data();
+    void unusableFile();
+    void lockedJournalFailsWithItsName();
+    void fullDiskKeepsEarlierEntries();
+    void twoWritersStartingAtOnce();
+    void killedWriterLeavesWholeEntries();
+};
+
+void TestJournal::appendsAndListsNewestFirst()
+{
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    JournalEntry first = entry(u"山田太郎"_s, u"03-1234-5678"_s, u"100-0001"_s, u"東京都千代田区千代田1-1"_s, u"ジャム"_s);
+    first.shipment.Edit_MyZip = u"530-0001"_s;
+    first.shipment.Label_Prn_Top = u"-12"_s;
+    first.shipment.ComboBox_SEL = 1;
+    first.shipment.CheckBox_t3 = true;
+    first.shipment.DateTimePicker_1 = QDate(2026, 12, 24);
+    JournalEntry second = entry(u"佐藤花子"_s, {}, {}, u"大阪府"_s, u"本"_s);
+    second.reprintOf = 1;
+    {
+        Journal journal(path, Journal::Access::Write);
+        QCOMPARE(journal.append(first), 1);
+        QCOMPARE(journal.append(second), 2);
+    }
+    Journal journal(path, Journal::Access::Read);
+    const auto listed = journal.list({});
+    QCOMPARE(names(listed), (QStringList{u"佐藤花子"_s, u"山田太郎"_s}));
+    QCOMPARE(listed[0].reprintOf, 1);
+    QCOMPARE(listed[1].printer, u"queue"_s);
+    QCOMPARE(listed[1].jobId, 7);
+    QCOMPARE(listed[1].printedAt, first.printedAt);
+
+    const auto found = journal.find(1);
+    QVERIFY(found);
+    QCOMPARE(JournalEntry::fieldsToJson(found->shipment), JournalEntry::fieldsToJson(first.shipment));
+    QVERIFY(!journal.find(3));
+    QCOMPARE(journal.list(limited(1)).size(), size_t(1));
+}
+
+void TestJournal::fileIsPrivateAndLogged()
+{
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    const mode_t old = ::umask(0);
+    Journal journal(path, Journal::Access::Write);
+    JournalEntry e = entry(u"山田"_s, {}, {}, {}, {});
+    journal.append(e);
+    ::umask(old);
+    for (const QString &file : {path, path + u"-wal"_s}) {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    }
+}
+
+void TestJournal::readingAnAbsentJournalCreatesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    Journal journal(path, Journal::Access::Read);
+    QCOMPARE(journal.list({}).size(), size_t(0));
+    QCOMPARE(journal.count(), 0);
+    QVERIFY(!QFile::exists(path));
+    JournalEntry e;
+    QVERIFY_THROWS_EXCEPTION(EJournal, journal.append(e));
+}
+
+void TestJournal::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    const QString a = u"山田太郎"_s;
+    const QString b = u"ＡＢＣ商店"_s;
+    const QString c = u"C:\\temp 様"_s;
+    QTest::newRow("nothing typed") << QString() << QStringList{c, b, a};
+    QTest::newRow("half-width finds full-width") << u"abc"_s << QStringList{b};
+    QTest::newRow("full-width finds itself") << u"ＡＢＣ"_s << QStringList{b};
+    QTest::newRow("full-width katakana finds half-width") << u"カタカナ"_s << QStringList{c};
+    QTest::newRow("phone with hyphens") << u"090-1234-5678"_s << QStringList{a};
+    QTest::newRow("phone without hyphens") << u"09012345678"_s << QStringList{a};
+    QTest::newRow("phone in full-width digits") << u"０９０１２３４５６７８"_s << QStringList{a};
+    QTest::newRow("postal code without hyphen") << u"1000001"_s << QStringList{a};
+    QTest::newRow("address") << u"千代田"_s << QStringList{a};
+    QTest::newRow("item") << u"ジャム"_s << QStringList{a};
+    QTest::newRow("quote") << u"O'Brien"_s << QStringList{b};
+    QTest::newRow("double quote") << u"\"x\""_s << QStringList{c};
+    QTest::newRow("percent sign alone") << u"%"_s << QStringList{b};
+    QTest::newRow("percent with text") << u"100%"_s << QStringList{b};
+    QTest::newRow("underscore") << u"_"_s << QStringList{c};
+    QTest::newRow("backslash") << u"C:\\temp"_s << QStringList{c};
+    QTest::newRow("backslash alone") << u"\\"_s << QStringList{c};
+    QTest::newRow("not in the journal") << u"存在しない"_s << QStringList{};
+    QTest::newRow("digits not in the journal") << u"999-9999"_s << QStringList{};
+}
+
+void TestJournal::search()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    QTemporaryDir dir;
+    Journal journal(Journal::path(dir.path()), Journal::Access::Write);
+    JournalEntry a = entry(u"山田太郎"_s, u"090-1234-5678"_s, u"100-0001"_s, u"東京都千代田区千代田1-1"_s, u"手作りジャム"_s);
+    JournalEntry b = entry(u"ＡＢＣ商店"_s, u"06-1111-2222"_s, u"530-0001"_s, u"O'Brien ビル"_s, u"100% オレンジ"_s);
+    JournalEntry c = entry(u"C:\\temp 様"_s, u"011-222-3333"_s, u"060-0000"_s, u"50_off \"x\""_s, u"ｶﾀｶﾅ"_s);
+    journal.append(a);
+    journal.append(b);
+    journal.append(c);
+    QCOMPARE(names(journal.list(searchFor(text))), found);
+}
+
+void TestJournal::sinceSkipsOlderEntries()
+{
+    QTemporaryDir dir;
+    Journal journal(Journal::path(dir.path()), Journal::Access::Write);
+    JournalEntry old = entry(u"古い"_s, {}, {}, {}, {});
+    old.printedAt = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+    JournalEntry recent = entry(u"新しい"_s, {}, {}, {}, {});
+    recent.printedAt = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    journal.append(old);
+    journal.append(recent);
+    const QDateTime since(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC);
+    QCOMPARE(names(journal.list(from(since))), QStringList{u"新しい"_s});
+}
+
+void TestJournal::forgetBeforeDeletesAndReclaims()
+{
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    const QString secret = u"消える名前ＸＹＺ"_s;
+    {
+        Journal journal(path, Journal::Access::Write);
+        for (int i = 0; i < 200; ++i) {
+            JournalEntry e = entry(secret, u"090-0000-0000"_s, {}, QString(100, u'字'), {});
+            e.printedAt = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
+            journal.append(e);
+        }
+        JournalEntry kept = entry(u"残る"_s, {}, {}, {}, {});
+        kept.printedAt = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+        journal.append(kept);
+        const qint64 before = QFileInfo(path).size() + QFileInfo(path + u"-wal"_s).size();
+        QCOMPARE(journal.forgetBefore(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)), 200);
+        QCOMPARE(names(journal.list({})), QStringList{u"残る"_s});
+        QVERIFY(QFileInfo(path).size() + QFileInfo(path + u"-wal"_s).size() < before);
+    }
+    // The deleted names are gone from the bytes on disk, not only from the list.
+    const QByteArray bytes = readBytes(path) + readBytes(path + u"-wal"_s);
+    QVERIFY(!bytes.contains(secret.toUtf8()));
+    QVERIFY(bytes.contains(u"残る"_s.toUtf8()));
+}
+
+void TestJournal::migratesFromVersion1()
+{
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    TShipment s;
+    s.Edit_Custo1 = u"鈴木一郎"_s;
+    s.Edit_tel = u"045-111-2222"_s;
+    s.Edit_G1 = u"お茶"_s;
+    {
+        RawConnection raw(path);
+        QVERIFY(raw.exec(u"CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, printed_at TEXT NOT NULL, "
+                         "printer TEXT NOT NULL DEFAULT '', pdf_file TEXT NOT NULL DEFAULT '', "
+                         "job_id INTEGER NOT NULL DEFAULT 0, fields TEXT NOT NULL)"_s));
+        QSqlQuery q(raw.db());
+        QVERIFY(q.prepare(u"INSERT INTO entries (printed_at, printer, job_id, fields) VALUES (?, 'q', 3, ?)"_s));
+        q.addBindValue(u"2026-03-01T10:00:00.000Z"_s);
+        q.addBindValue(JournalEntry::fieldsToJson(s));
+        QVERIFY(q.exec());
+        QVERIFY(raw.exec(u"PRAGMA user_version = 1"_s));
+    }
+    // Listing brings it up to date as well as printing does.
+    QCOMPARE(Journal(path, Journal::Access::Read).count(), 1);
+    {
+        Journal journal(path, Journal::Access::Write);
+        JournalEntry e = entry(u"新規"_s, {}, {}, {}, {});
+        QCOMPARE(journal.append(e), 2);
+        QCOMPARE(names(journal.list(searchFor(u"0451112222"_s))), QStringList{u"鈴木一郎"_s});
+        const auto old = journal.list(searchFor(u"お茶"_s));
+        QCOMPARE(old.size(), size_t(1));
+        QCOMPARE(old[0].jobId, 3);
+        QCOMPARE(old[0].printedAt, QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
+    }
+    RawConnection raw(path);
+    QCOMPARE(raw.value(u"PRAGMA user_version"_s).toInt(), Journal::kSchemaVersion);
+}
+
+void TestJournal::unusableFile_data()
+{
+    using Make = std::function<void(const QString &)>;
+    QTest::addColumn<Make>("make");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("not SQLite") << Make([](const QString &p) { writeBytes(p, "Name,Tel\r\n山田,03\r\n"); })
+                                << u"file is not a database"_s;
+    QTest::newRow("newer schema") << Make([](const QString &p) {
+        RawConnection raw(p);
+        raw.exec(u"CREATE TABLE entries (id INTEGER PRIMARY KEY, everything TEXT)"_s);
+        raw.exec(u"PRAGMA user_version = 3"_s);
+    }) << u"新しい版"_s;
+    QTest::newRow("another program's database") << Make([](const QString &p) {
+        RawConnection raw(p);
+        raw.exec(u"CREATE TABLE customers (name TEXT)"_s);
+    }) << u"履歴のファイルではありません"_s;
+    QTest::newRow("a folder") << Make([](const QString &p) { QDir().mkpath(p); }) << u"通常のファイル"_s;
+    QTest::newRow("a FIFO") << Make([](const QString &p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); })
+                            << u"通常のファイル"_s;
+    QTest::newRow("a link") << Make([](const QString &p) {
+        QFile::link(QFileInfo(p).dir().filePath(u"elsewhere"_s), p);
+    }) << u"通常のファイル"_s;
+}
+
+void TestJournal::unusableFile()
+{
+    QFETCH(std::function<void(const QString &)>, make);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    make(path);
+    const QByteArray before = readBytes(path);
+    for (const Journal::Access access : {Journal::Access::Read, Journal::Access::Write}) {
+        try {
+            Journal journal(path, access);
+            QFAIL("opened");
+        } catch (const EJournal &e) {
+            QVERIFY2(e.message().contains(why), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(readBytes(path), before);
+    QVERIFY(!QFile::exists(dir.filePath(u"elsewhere"_s)));
+}
+
+void TestJournal::lockedJournalFailsWithItsName()
+{
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    Journal journal(path, Journal::Access::Write, 50);
+    JournalEntry e = entry(u"一件目"_s, {}, {}, {}, {});
+    journal.append(e);
+    {
+        RawConnection other(path);
+        QVERIFY(other.exec(u"BEGIN EXCLUSIVE"_s));
+        JournalEntry blocked = entry(u"二件目"_s, {}, {}, {}, {});
+        try {
+            journal.append(blocked);
+            QFAIL("appended to a locked journal");
+        } catch (const EJournal &error) {
+            QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(u"locked"_s), qPrintable(error.message()));
+        }
+        QVERIFY(other.exec(u"COMMIT"_s));
+    }
+    JournalEntry later = entry(u"三件目"_s, {}, {}, {}, {});
+    journal.append(later);
+    QCOMPARE(names(journal.list({})), (QStringList{u"三件目"_s, u"一件目"_s}));
+}
+
+void TestJournal::fullDiskKeepsEarlierEntries()
+{
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    Journal journal(path, Journal::Access::Write);
+    JournalEntry e = entry(u"一件目"_s, {}, {}, {}, {});
+    journal.append(e);
+    RawConnection raw(path);
+    journal.limitPages(raw.value(u"PRAGMA page_count"_s).toInt());
+    int appended = 0;
+    try {
+        for (; appended < 100; ++appended) {
+            JournalEntry big = entry(u"大きい"_s, {}, {}, QString(2000, u'字'), {});
+            journal.append(big);
+        }
+        QFAIL("the limit was never reached");
+    } catch (const EJournal &error) {
+        QVERIFY2(error.message().contains(u"full"_s), qPrintable(error.message()));
+    }
+    QCOMPARE(journal.count(), appended + 1);
+    QCOMPARE(raw.value(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+}
+
+// The window and a batch may both make the first entry of a journal: each gets its entries in,
+// and the schema is made once.
+void TestJournal::twoWritersStartingAtOnce()
+{
+    const QString writer = QStringLiteral(MIVO_JOURNAL_WRITER);
+    for (int round = 0; round < 5; ++round) {
+        QTemporaryDir dir;
+        const QString path = Journal::path(dir.path());
+        QProcess one;
+        QProcess two;
+        one.start(writer, {path, u"40"_s});
+        two.start(writer, {path, u"40"_s});
+        QVERIFY(one.waitForFinished(60000) && two.waitForFinished(60000));
+        QVERIFY2(one.exitCode() == 0, one.readAllStandardError().constData());
+        QVERIFY2(two.exitCode() == 0, two.readAllStandardError().constData());
+        QCOMPARE(Journal(path, Journal::Access::Read).count(), 80);
+    }
+}
+
+// Kills at random moments of opening and appending: every time the file opens, passes SQLite's
+// own check, and holds whole entries only.
+void TestJournal::killedWriterLeavesWholeEntries()
+{
+    const QString writer = QStringLiteral(MIVO_JOURNAL_WRITER);
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    QElapsedTimer clock;
+    clock.start();
+    QProcess warmup;
+    warmup.start(writer, {dir.filePath(u"warmup.sqlite"_s), u"20"_s});
+    QVERIFY(warmup.waitForFinished(30000));
+    QCOMPARE(warmup.exitCode(), 0);
+    const int window = int(std::clamp<qint64>(clock.nsecsElapsed() / 1000 * 3 / 2, 5000, 200000));
+
+    QRandomGenerator rng(4711);
+    qint64 seen = 0;
+    for (int i = 0; i < 60; ++i) {
+        QProcess p;
+        p.start(writer, {path});
+        QVERIFY(p.waitForStarted());
+        QThread::usleep(rng.bounded(window));
+        p.kill();
+        QVERIFY(p.waitForFinished());
+        if (!QFile::exists(path))
+            continue;
+        {
+            RawConnection raw(path);
+            QCOMPARE(raw.value(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        }
+        const auto entries = [&] {
+            try {
+                return Journal(path, Journal::Access::Write).list(withFields());
+            } catch (const EJournal &e) {
+                qWarning("%s", e.what());
+                return std::vector<JournalEntry>{};
+            }
+        }();
+        QVERIFY(qint64(entries.size()) >= seen);
+        seen = qint64(entries.size());
+        for (const JournalEntry &e : entries) {
+            const TShipment &s = e.shipment;
+            const bool first = s.Edit_Custo1 == u"山田太郎"_s && s.Edit_tel.text() == u"03-1234-5678"_s
+                && e.printer == u"queue_one"_s && s.Edit_Add2.isEmpty();
+            const bool second = s.Edit_Custo1 == u"佐藤花子"_s && s.Edit_Add2 == QString(400, u'あ')
+                && e.pdfFile == u"/tmp/slips.pdf"_s && s.Edit_G1 == u"本"_s;
+            QVERIFY2(first || second, qPrintable(u"kill %1 left a broken entry %2"_s.arg(i).arg(e.id)));
+        }
+    }
+    QVERIFY(seen > 0);
+}
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "test_journal.moc"

@@ -1,0 +1,263 @@
+#include "tools/Commands.h"
+#include "tools/JournalTool.h"
+
+#include "journal/Journal.h"
+#include "platform/Exceptions.h"
+#include "print/PrintCommand.h"
+#include "shipment/ShipmentFields.h"
+#include "tools/CommandLine.h"
+#include "tools/PrintTarget.h"
+#include "tools/ShipmentJson.h"
+#include "tools/ToolIo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <optional>
+
+namespace mivo::tool {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kUsage = u"journal [--start-dir DIR] [--since DATE] [--search TEXT] [--csv] | "
+                       "journal [--start-dir DIR] --reprint ID [--printer NAME | --pdf FILE] | "
+                       "journal [--start-dir DIR] --forget-before DATE"_s;
+
+struct JournalArgs {
+    QString startDir = u"."_s;
+    QDateTime since;
+    QString search;
+    bool csv = false;
+    qint64 reprint = 0;
+    QDateTime forgetBefore;
+};
+
+// A day as "yyyy-MM-dd", taken from its first moment in local time.
+std::optional<QDateTime> parseDay(const QString &text)
+{
+    const QDate day = QDate::fromString(text, u"yyyy-MM-dd"_s);
+    if (!day.isValid())
+        return std::nullopt;
+    return day.startOfDay();
+}
+
+std::optional<QString> readArgs(const Arguments &args, JournalArgs &out)
+{
+    out.startDir = args.value(u"--start-dir"_s, u"."_s);
+    out.search = args.value(u"--search"_s);
+    out.csv = args.has(u"--csv"_s);
+    for (const QString &option : {u"--since"_s, u"--forget-before"_s}) {
+        if (!args.has(option))
+            continue;
+        const QString value = args.value(option);
+        const auto day = parseDay(value);
+        if (!day)
+            return u"%1 takes a date as yyyy-MM-dd, not '%2'"_s.arg(option, value);
+        (option == "--since"_L1 ? out.since : out.forgetBefore) = *day;
+    }
+    if (args.has(u"--reprint"_s)) {
+        const QString value = args.value(u"--reprint"_s);
+        bool ok = false;
+        out.reprint = value.toLongLong(&ok);
+        if (!ok || out.reprint < 1)
+            return u"--reprint takes an entry's id, not '%1'"_s.arg(value);
+    }
+    const bool listing = out.csv || args.has(u"--search"_s) || args.has(u"--since"_s);
+    const int modes = int(listing) + int(out.reprint > 0) + int(out.forgetBefore.isValid());
+    if (modes > 1)
+        return u"list, --reprint and --forget-before go alone (%1)"_s.arg(kUsage);
+    if ((args.has(u"--printer"_s) || args.has(u"--pdf"_s)) && out.reprint == 0)
+        return u"--printer and --pdf belong to --reprint"_s;
+    if (!QFileInfo(out.startDir).isDir())
+        return u"--start-dir '%1' is no folder"_s.arg(out.startDir);
+    return std::nullopt;
+}
+
+// Local time with its offset from UTC, so a script reads the moment without knowing the zone.
+QString localTime(const QDateTime &when)
+{
+    const QDateTime local = when.toLocalTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+QJsonObject entryJson(const JournalEntry &e)
+{
+    QJsonObject o;
+    o.insert(u"id"_s, e.id);
+    o.insert(u"printedAt"_s, localTime(e.printedAt));
+    o.insert(u"source"_s, e.source);
+    if (!e.printer.isEmpty())
+        o.insert(u"printer"_s, e.printer);
+    if (e.jobId)
+        o.insert(u"job"_s, e.jobId);
+    if (!e.pdfFile.isEmpty())
+        o.insert(u"file"_s, e.pdfFile);
+    if (e.reprintOf)
+        o.insert(u"reprintOf"_s, e.reprintOf);
+    o.insert(u"shipment"_s, ShipmentJson::toJson(e.shipment));
+    return o;
+}
+
+// A spreadsheet takes a cell that starts with these for a formula; a name from an order mail
+// must stay a name. A minus before a digit is a number (an offset) and stays as it is.
+QString csvCell(const QString &text)
+{
+    QString cell = text;
+    if (!cell.isEmpty()) {
+        const QChar c = cell.front();
+        const bool number = c == u'-' && cell.size() > 1 && cell.at(1).isDigit();
+        if (!number && (c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r'))
+            cell.prepend(u'\'');
+    }
+    if (cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r')) {
+        cell.replace(u"\""_s, u"\"\""_s);
+        cell = u'"' + cell + u'"';
+    }
+    return cell;
+}
+
+int writeCsv(const std::vector<JournalEntry> &entries)
+{
+    QStringList header = {u"id"_s, u"printedAt"_s, u"source"_s, u"printer"_s, u"job"_s, u"file"_s, u"reprintOf"_s};
+    for (const ShipmentField &f : shipmentFields())
+        header.append(QString(f.name));
+    QByteArray out = "\xEF\xBB\xBF";
+    out += header.join(u',').toUtf8() + "\r\n";
+    for (const JournalEntry &e : entries) {
+        const QJsonObject o = entryJson(e);
+        const QJsonObject s = o.value(u"shipment"_s).toObject();
+        QStringList row = {QString::number(e.id), o.value(u"printedAt"_s).toString(), e.source, e.printer,
+                           e.jobId ? QString::number(e.jobId) : QString(), e.pdfFile,
+                           e.reprintOf ? QString::number(e.reprintOf) : QString()};
+        for (const ShipmentField &f : shipmentFields()) {
+            const QJsonValue v = s.value(QString(f.name));
+            row.append(v.isBool() ? (v.toBool() ? u"true"_s : u"false"_s)
+                       : v.isDouble() ? QString::number(v.toInt())
+                                      : v.toString());
+        }
+        for (QString &cell : row)
+            cell = csvCell(cell);
+        out += row.join(u',').toUtf8() + "\r\n";
+    }
+    if (std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout) != std::size_t(out.size())
+        || std::fflush(stdout) != 0)
+        return fail(kFailed, u"standard output: the list could not be written"_s);
+    return kOk;
+}
+
+int reprint(const JournalArgs &a, const Arguments &args, Journal &journal)
+{
+    const std::optional<JournalEntry> entry = journal.find(a.reprint);
+    if (!entry)
+        return fail(kBadInput, u"%1: no entry %2"_s.arg(journal.file()).arg(a.reprint));
+    TShipment slip = entry->shipment;
+    PrintedJob job;
+    QJsonObject out;
+    try {
+        PrintTarget target(args);
+        TNkPrinter &printer = target.open();
+        target.selectNamedOrDefault();
+        PrintCommand::run(slip, printer);
+        target.describe(out);
+        job = printedJob(out);
+    } catch (const Exception &e) {
+        return fail(PrintTarget::exitCode(e), e.message());
+    }
+    JournalEntry again;
+    again.source = u"print"_s;
+    again.printer = job.printer;
+    again.jobId = job.job;
+    again.pdfFile = job.pdf;
+    again.reprintOf = entry->id;
+    again.shipment = slip;
+    try {
+        out.insert(u"id"_s, journal.append(again));
+    } catch (const Exception &e) {
+        warn(u"printed, but not journaled: %1"_s.arg(e.message()));
+    }
+    out.insert(u"reprintOf"_s, entry->id);
+    out.insert(u"Label_dpix"_s, slip.Label_dpix);
+    out.insert(u"Label_dpiy"_s, slip.Label_dpiy);
+    return writeJson(out);
+}
+
+} // namespace
+
+PrintedJob printedJob(const QJsonObject &described)
+{
+    return {described.value(u"printer"_s).toString(), described.value(u"job"_s).toInt(),
+            described.value(u"file"_s).toString()};
+}
+
+void journalPrinted(const QString &startDir, const QString &source, const PrintedJob &job,
+                    std::span<const TShipment> slips)
+{
+    try {
+        Journal journal(Journal::path(startDir), Journal::Access::Write);
+        for (const TShipment &slip : slips) {
+            JournalEntry entry;
+            entry.source = source;
+            entry.printer = job.printer;
+            entry.jobId = job.job;
+            entry.pdfFile = job.pdf;
+            entry.shipment = slip;
+            journal.append(entry);
+        }
+    } catch (const Exception &e) {
+        warn(u"printed, but not journaled: %1"_s.arg(e.message()));
+    }
+}
+
+// Lists the journal of the start directory as JSON (or CSV), newest first; prints one of its
+// entries again; or deletes the entries before a day. Exit 0 done, 2 arguments or an id that is
+// not in the journal, 1 a journal, printer or output failure.
+int runJournal(const QStringList &given)
+{
+    const CommandSpec &spec = CommandLine::command("journal");
+    Arguments args;
+    if (const auto error = CommandLine::parse(spec, given, args))
+        return fail(kBadInput, *error);
+    if (args.helpAsked())
+        return CommandLine::printHelp(spec);
+    JournalArgs a;
+    if (const auto error = readArgs(args, a))
+        return fail(kBadInput, *error);
+    const QString path = Journal::path(a.startDir);
+    try {
+        if (a.reprint > 0) {
+            Journal journal(path, Journal::Access::Write);
+            return reprint(a, args, journal);
+        }
+        if (a.forgetBefore.isValid()) {
+            // Nothing to forget creates no journal.
+            const qint64 deleted = QFileInfo::exists(path)
+                ? Journal(path, Journal::Access::Write).forgetBefore(a.forgetBefore)
+                : 0;
+            QJsonObject out;
+            out.insert(u"file"_s, QFileInfo(path).absoluteFilePath());
+            out.insert(u"deleted"_s, deleted);
+            return writeJson(out);
+        }
+        Journal journal(path, Journal::Access::Read);
+        Journal::Query query;
+        query.search = a.search;
+        query.since = a.since;
+        query.withFields = true;
+        const std::vector<JournalEntry> entries = journal.list(query);
+        if (a.csv)
+            return writeCsv(entries);
+        QJsonArray out;
+        for (const JournalEntry &e : entries)
+            out.append(entryJson(e));
+        return writeJson(out);
+    } catch (const Exception &e) {
+        return fail(kFailed, e.message());
+    }
+}
+
+} // namespace mivo::tool
