@@ -2,6 +2,7 @@
 
 #include "app/CupsPrinterSetupDialog.h"
 #include "app/MessageBoxPresenter.h"
+#include "app/SignalClose.h"
 #include "app/SingleInstance.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ShellOpen.h"
@@ -76,6 +77,11 @@ int main(int argc, char *argv[])
         window.raise();
         window.activateWindow();
     });
+
+    // Logout, shutdown and kill save as a close does; the desktop may ask for the save first.
+    SignalClose signalClose(window);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &TForm_Main::saveSettingsNow);
+    QObject::connect(&app, &QGuiApplication::saveStateRequest, &window, &TForm_Main::saveSettingsNow);
 
     window.show();
     if (!screenshot.isEmpty())

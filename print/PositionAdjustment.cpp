@@ -3,6 +3,7 @@
 #include "print/PrinterRegistration.h"
 #include "shipment/Shipment.h"
 #include "controls/NumTextModel.h"
+#include "platform/FileName.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ QString PositionAdjustment::filePath() const
     // The file the feed's registration is loaded from, so that what is stored here is what the
     // next load finds. A record that never captured its start directory must not send the file
     // to the root folder.
-    const QString dir = m_shipment.Label_CurrentDir.isEmpty() ? QDir::currentPath() : m_shipment.Label_CurrentDir;
+    const QString dir = m_shipment.Label_CurrentDir.isEmpty() ? currentDirectoryName() : m_shipment.Label_CurrentDir;
     return PrinterRegistration::path(dir);
 }
 
