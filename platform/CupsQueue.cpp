@@ -66,13 +66,17 @@ public:
     }
 
     // A request that got no answer: the connection is in the middle of it and is dropped.
-    [[noreturn]] static void silent()
+    static void drop()
     {
         Scheduler &s = instance();
         if (s.m_http)
             httpClose(s.m_http);
         s.m_http = nullptr;
         s.m_silence.start();
+    }
+    [[noreturn]] static void silent()
+    {
+        drop();
         throw ENkPrinter(PrinterErrors::serviceUnreachable(server()));
     }
 
@@ -439,6 +443,7 @@ bool CupsQueue::stopped() const
 
 std::pair<int, QString> CupsQueue::jobState(int jobId) const
 {
+    http_t *http = Scheduler::connection();
     const char *uri = m_handles->uri();
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
@@ -446,7 +451,9 @@ std::pair<int, QString> CupsQueue::jobState(int jobId) const
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char *const wanted[] = {"job-state", "job-state-reasons"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    ipp_t *response = cupsDoRequest(Scheduler::connection(), request, "/");
+    ipp_t *response = cupsDoRequest(http, request, "/");
+    if (!response && Scheduler::unanswered())
+        Scheduler::drop();
     if (!response)
         return {0, QString()};
     int state = 0;
