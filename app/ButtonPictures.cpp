@@ -44,9 +44,20 @@ void draw(QPainter &p, ButtonPictures::Kind kind)
         p.setPen(outline);
         p.setBrush(Qt::white);
         p.drawEllipse(QRectF(6, 6, 52, 52));
-        p.setPen(QColor(30, 60, 200));
-        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28, QFont::Bold));
-        p.drawText(QRectF(6, 6, 52, 52), Qt::AlignCenter, QStringLiteral("?"));
+        // Drawn rather than set in a font: a font of its own at this size would be loaded for
+        // one character at every start.
+        p.setPen(QPen(QColor(30, 60, 200), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        {
+            QPainterPath mark;
+            mark.moveTo(23, 25);
+            mark.cubicTo(23, 14, 41, 14, 41, 24);
+            mark.cubicTo(41, 31, 32, 32, 32, 39);
+            p.drawPath(mark);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 60, 200));
+        p.drawEllipse(QPointF(32, 47), 3.6, 3.6);
         break;
     case ButtonPictures::Kind::Save:
         p.setPen(Qt::NoPen);

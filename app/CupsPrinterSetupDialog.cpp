@@ -1,8 +1,8 @@
 #include "app/CupsPrinterSetupDialog.h"
 
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 #include "platform/Exceptions.h"
-#include "platform/PrinterErrors.h"
+#include "platform/printers/PrinterErrors.h"
 
 #include <QPrintDialog>
 #include <QPrintEngine>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/NkPrinter.h"
+#include "platform/printers/NkPrinter.h"
 
 class QWidget;
 

@@ -27,6 +27,9 @@ void InputModeSwitch::entered(InputMode mode)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    // IBus has no counterpart. Its public calls switch the engine for the whole session
+    // (SetGlobalEngine), not a field's mode, and mozc's hiragana mode is a property of the input
+    // context that Qt's IBus plugin keeps to itself; under IBus the user switches as usual.
     // Fire and forget: no answer is awaited, so a missing fcitx5 costs nothing.
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
                                                        QStringLiteral("org.fcitx.Fcitx.Controller1"),

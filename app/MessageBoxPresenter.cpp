@@ -15,6 +15,8 @@ MessageBox::Answer present(MessageBox::Kind kind, const QString &text)
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(MessageBox::title());
     box.setText(text);
+    // An address or a file name in a box can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setIcon(kind == MessageBox::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
     if (kind != MessageBox::Kind::Question) {
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

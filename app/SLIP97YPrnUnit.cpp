@@ -1,18 +1,16 @@
 #include "app/SLIP97YPrnUnit.h"
 
 #include "app/ButtonPictures.h"
-#include "shipment/Shipment.h"
+#include "session/ErrorGuard.h"
+#include "session/MainSession.h"
 #include "controls/SaNumEdit.h"
-#include "platform/Exceptions.h"
-#include "platform/MessageBox.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-
-#include <exception>
+#include <QWindow>
 
 namespace mivo {
 
@@ -32,8 +30,8 @@ bool isEnter(int key)
 
 } // namespace
 
-TForm_SLIP97YPrn::TForm_SLIP97YPrn(TShipment &shipment, QWidget *parent, FileIo::WriteDevice writeDevice)
-    : QDialog(parent), m_adjustment(shipment, std::move(writeDevice))
+TForm_SLIP97YPrn::TForm_SLIP97YPrn(PositionAdjustment &adjustment, QWidget *parent)
+    : QDialog(parent), m_adjustment(&adjustment)
 {
     setObjectName(QStringLiteral("Form_SLIP97YPrn"));
     setWindowTitle(QStringLiteral("印字位置調整"));
@@ -91,10 +89,15 @@ int TForm_SLIP97YPrn::ShowModal()
     return exec();
 }
 
+void TForm_SLIP97YPrn::execute(PositionAdjustment &adjustment)
+{
+    m_adjustment = &adjustment;
+    ShowModal();
+}
+
 void TForm_SLIP97YPrn::showEvent(QShowEvent *event)
 {
-    // A window coming back from the task bar is no new opening: what was typed stays. Sized
-    // before QDialog centres it on its parent, which goes by the size it has then.
+    // A window coming back from the task bar is no new opening: what was typed stays.
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
@@ -103,11 +106,21 @@ void TForm_SLIP97YPrn::showEvent(QShowEvent *event)
 void TForm_SLIP97YPrn::FormShow()
 {
     // The outer size counts the frame, which is known only once the window system has framed
-    // the window; until then the frame is taken as none.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    setFixedSize(OuterWidth - frame.width(), OuterHeight - frame.height());
+    // the window. Until then the main window's frame stands in for it (the same window system
+    // frames both), so the first showing has the size and place of every later one.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (frame.isNull() && owner && owner->windowHandle())
+        frame = owner->windowHandle()->frameMargins();
+    setFixedSize(OuterWidth - frame.left() - frame.right(), OuterHeight - frame.top() - frame.bottom());
+    // Centred on the main window by our own reckoning: Qt's centring guesses a title bar for a
+    // window not framed yet, and the first showing came out higher than the rest.
+    if (owner) {
+        const QRect outer = owner->frameGeometry();
+        move(outer.x() + (outer.width() - OuterWidth) / 2, outer.y() + (outer.height() - OuterHeight) / 2);
+    }
 
-    const PositionAdjustment::Offsets offsets = m_adjustment.FormShow();
+    const PositionAdjustment::Offsets offsets = m_adjustment->FormShow();
     SaNumEdit_TOP->setText(offsets.top);
     SaNumEdit_LEFT->setText(offsets.left);
     SaNumEdit_TOP->setFocus(Qt::TabFocusReason);
@@ -141,19 +154,12 @@ void TForm_SLIP97YPrn::BitBtn_MRGNClick()
     // A click that did not take the focus from a field would otherwise store a lone sign.
     SaNumEdit_TOP->model().ClearLoneSign();
     SaNumEdit_LEFT->model().ClearLoneSign();
-    // No exception may reach Qt's event loop: a failed store is reported, and the dialog stays
-    // open with what the user typed.
-    try {
-        if (m_adjustment.BitBtn_MRGNClick(SaNumEdit_TOP->text(), SaNumEdit_LEFT->text())
+    // A failed store is reported, and the dialog stays open with what the user typed.
+    ErrorGuard::run([this] {
+        if (MainSession::BitBtn_MRGNClick(*m_adjustment, SaNumEdit_TOP->text(), SaNumEdit_LEFT->text())
             == PositionAdjustment::Result::Close)
             accept();
-    } catch (const Exception &e) {
-        MessageBox::error(e.message());
-    } catch (const std::exception &e) {
-        MessageBox::error(QString::fromUtf8(e.what()));
-    } catch (...) {
-        MessageBox::error(QStringLiteral("印字位置を登録できませんでした"));
-    }
+    });
 }
 
 void TForm_SLIP97YPrn::keyPressEvent(QKeyEvent *event)

@@ -11,22 +11,24 @@ class QPushButton;
 namespace mivo {
 
 class TSaNumEdit;
-class TShipment;
 
 // The print position dialog: the top and left offsets of the current paper feed, edited in two
 // numeric fields and stored by "印字位置登録". It is created once and shown modally again and
 // again; every showing starts from the shipment's offsets, so values typed and then abandoned
 // by the close box are gone. Esc does not close it: there is no cancel.
-class TForm_SLIP97YPrn : public QDialog {
+class TForm_SLIP97YPrn : public QDialog, public TPositionDialog {
     Q_OBJECT
 
 public:
-    explicit TForm_SLIP97YPrn(TShipment &shipment, QWidget *parent = nullptr,
-                              FileIo::WriteDevice writeDevice = {});
+    // The adjustment (the session's, in the program) must outlive the dialog or the next
+    // execute().
+    explicit TForm_SLIP97YPrn(PositionAdjustment &adjustment, QWidget *parent = nullptr);
 
     // Shows the dialog and returns when it is hidden again; how it was closed does not matter
     // to the caller.
     int ShowModal();
+    // ShowModal on adjustment, which stays the dialog's from then on.
+    void execute(PositionAdjustment &adjustment) override;
 
     TSaNumEdit *SaNumEdit_TOP = nullptr;
     TSaNumEdit *SaNumEdit_LEFT = nullptr;
@@ -48,7 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    PositionAdjustment m_adjustment;
+    PositionAdjustment *m_adjustment;
 };
 
 } // namespace mivo

@@ -1,41 +1,65 @@
 // The program: one main window per user, on the files of the folder it was started in.
 
 #include "app/CupsPrinterSetupDialog.h"
+#include "app/DesktopOpener.h"
 #include "app/MessageBoxPresenter.h"
+#include "app/QtTranslations.h"
 #include "app/SignalClose.h"
 #include "app/SingleInstance.h"
+#include "app/WindowScreenshot.h"
+#include "app/WindowIcon.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ShellOpen.h"
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QTimer>
-#include <QUrl>
 
 #include "mivo_version.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace mivo;
 
 namespace {
 
-// MIVO_SCREENSHOT=FILE: once the start sequence has run, the window is saved as a PNG picture
-// there and closed as by its close box. For a look at the window on a machine without a screen:
-// nobody is there to answer a box, so boxes go to standard error instead.
-void takeScreenshotAndClose(TForm_Main &window, const QString &path)
+// The window is Japanese only; its help is too, unless the terminal's messages are in another
+// language, where Japanese may not even show.
+bool japaneseMessages()
 {
-    // Queued behind the start sequence, which the first show queues.
-    QTimer::singleShot(0, &window, [&window, path] {
-        const bool saved = window.grab().save(path, "PNG");
-        std::fprintf(stderr, saved ? "window picture: %s\n" : "could not save the window picture to %s\n",
-                     qPrintable(path));
-        window.close();
-    });
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return std::strncmp(value, "ja", 2) == 0;
+    }
+    return false;
+}
+
+const char kHelpJa[] = "使い方: mivo_Zelbra_Ne [--help | --version]\n"
+                       "カレントフォルダのファイルで送り状印刷のウィンドウを開きます:\n"
+                       "mivo_ZELBRA_Ne.ini、mivo_a500.ini、ご依頼主の my0.txt ～ my9.txt。\n"
+                       "詳しくは man mivo_Zelbra_Ne をご覧ください。\n";
+const char kHelpEn[] = "usage: mivo_Zelbra_Ne [--help | --version]\n"
+                       "Opens the slip printer's window on the files of the current folder:\n"
+                       "mivo_ZELBRA_Ne.ini, mivo_a500.ini and the sender profiles my0.txt ... my9.txt.\n"
+                       "See man mivo_Zelbra_Ne for more.\n";
+
+// MIVO_FIRST_PAINT=FILE: the window as it first painted itself, before its start sequence, as a
+// PNG picture there (the start-up benchmark times it).
+void pictureFirstPaint(TForm_Main &window, const QString &path)
+{
+    // Queued, and so ahead of the start sequence, which the same paint queues after this.
+    QObject::connect(
+        &window, &TForm_Main::firstPainted, &window,
+        [&window, path] {
+            if (!window.grab().save(path, "PNG"))
+                std::fprintf(stderr, "could not save the window picture to %s\n", qPrintable(path));
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 } // namespace
@@ -48,24 +72,31 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: mivo_Zelbra_Ne [--help | --version]\n"
-                    "Opens the slip printer's window on the files of the current folder:\n"
-                    "mivo_ZELBRA_Ne.ini, mivo_a500.ini and the sender profiles my0.txt ... my9.txt.\n");
+        std::fputs(japaneseMessages() ? kHelpJa : kHelpEn, stdout);
         return 0;
     }
     QApplication app(argc, argv);
-    // Before anything else, and before the title is ours: a running program is asked to come
-    // to the front, and this one ends having read and written nothing.
-    if (SingleInstance::notifyRunning())
-        return 0;
+    // Docks pair the window with its menu entry by this name (and by the class in StartupWMClass,
+    // which Qt takes from the program's name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("local.mivo.Zelbra"));
+    QApplication::setWindowIcon(WindowIcon::icon());
+    // Before anything else: a running program is asked to come to the front, and this one ends
+    // having read and written nothing.
     SingleInstance instance;
-    instance.listen();
+    switch (instance.claim()) {
+    case SingleInstance::Claim::Ours: break;
+    case SingleInstance::Claim::AnotherRuns: return 0;
+    case SingleInstance::Claim::Unguarded:
+        std::fprintf(stderr, "mivo_Zelbra_Ne: 二重起動を確かめられないまま起動します (%s)\n",
+                     qPrintable(instance.problem()));
+        break;
+    }
 
     installFontSubstitutes();
-    const QString screenshot = qEnvironmentVariable("MIVO_SCREENSHOT");
-    if (screenshot.isEmpty())
+    QtTranslations::install();
+    if (WindowScreenshot::requestedPath().isEmpty())
         MessageBoxPresenter::install();
-    ShellOpen::setOpener([](const QString &address) { QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode)); });
+    ShellOpen::setOpener([](const QString &address) { return DesktopOpener::open(address); });
 
     CupsPrinter printer;
     TForm_Main window(printer);
@@ -78,13 +109,14 @@ int main(int argc, char *argv[])
         window.activateWindow();
     });
 
+    if (const QString firstPaint = qEnvironmentVariable("MIVO_FIRST_PAINT"); !firstPaint.isEmpty())
+        pictureFirstPaint(window, firstPaint);
     // Logout, shutdown and kill save as a close does; the desktop may ask for the save first.
     SignalClose signalClose(window);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &TForm_Main::saveSettingsNow);
     QObject::connect(&app, &QGuiApplication::saveStateRequest, &window, &TForm_Main::saveSettingsNow);
 
     window.show();
-    if (!screenshot.isEmpty())
-        takeScreenshotAndClose(window, screenshot);
+    WindowScreenshot::takeIfRequested(window);
     return QApplication::exec();
 }

@@ -2,13 +2,16 @@
 
 #include "app/ButtonPictures.h"
 #include "app/EntryEdit.h"
+#include "app/GroupFrameStyle.h"
 #include "app/InputModeSwitch.h"
 #include "app/SLIP97YPrnUnit.h"
 #include "session/ErrorGuard.h"
 #include "session/FieldRules.h"
 #include "session/SupportLinks.h"
 #include "platform/FileName.h"
-#include "platform/NkPrinter.h"
+#include "platform/MessageBox.h"
+#include "platform/printers/NkPrinter.h"
+#include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"
 #include "shipment/ZenToHan.h"
 #include "transfer/MemoReflowMetrics.h"
@@ -26,9 +29,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QTimer>
 
 #include <array>
 #include <variant>
@@ -48,6 +56,9 @@ constexpr int kHelpTop = 572;       // 30 high
 constexpr int kFncTop = 602;        // 28 high
 constexpr int kStatusTop = 630;     // 16 high
 
+// The start's fallback where no first paint comes, in milliseconds after the first show.
+constexpr int kStartAfterShowMs = 2000;
+
 const QColor kSilver(192, 192, 192);
 const QColor kGrey(128, 128, 128);
 
@@ -58,13 +69,6 @@ QFont pixelFont(int pixels, bool bold = false)
     font.setBold(bold);
     return font;
 }
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 
@@ -80,14 +84,31 @@ TForm_Main::TForm_Main(TNkPrinter &printer, QWidget *parent)
     setFixedSize(kClientWidth, kClientHeight);
     build();
     wire();
+    for (const ShipmentField &field : shipmentFields()) {
+        if (field.entry)
+            boundControl(field);
+    }
+    // A box in the middle of a handler stands over what the handler has set so far (the date
+    // and printer lines behind a start-up error), not over what was there before it.
+    MessageBox::setBeforeShow([this] {
+        if (m_writing)
+            writeControls();
+    });
+}
+
+TForm_SLIP97YPrn *TForm_Main::positionDialog()
+{
     // Created once, hidden between uses; it edits the offsets of this window's record.
-    m_positionDialog = new TForm_SLIP97YPrn(m_session.shipment(), this);
+    if (!m_positionDialog)
+        m_positionDialog = new TForm_SLIP97YPrn(m_session.positionAdjustment(), this);
+    return m_positionDialog;
 }
 
 TForm_Main::~TForm_Main()
 {
     // The window can go without a close (the session ends): the settings are written anyway.
     FormDestroy();
+    MessageBox::setBeforeShow({});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -129,6 +150,34 @@ void TForm_Main::build()
     buildSenderBlock();
     buildPrintBlock();
     buildBottom();
+
+    // The blocks on one page, in a scroll area that shows its bars only where the screen is too
+    // small for the window; the guidance line and the function keys stay in sight under it.
+    auto *page = new QWidget;
+    page->setObjectName(u"Form_Main_Page"_s);
+    page->setFixedSize(kClientWidth, kHelpTop);
+    auto *bottom = new QWidget;
+    bottom->setObjectName(u"Form_Main_Bottom"_s);
+    bottom->setFixedSize(kClientWidth, kClientHeight - kHelpTop);
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QPoint at = child->pos();
+        if (at.y() >= kHelpTop) {
+            child->setParent(bottom);
+            child->move(at.x(), at.y() - kHelpTop);
+        } else {
+            child->setParent(page);
+        }
+    }
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(u"Form_Main_Scroll"_s);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidget(page);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_scroll);
+    layout->addWidget(bottom);
 
     // The keyboard's cycle; everything else takes the focus by mouse only.
     QWidget *previous = nullptr;
@@ -174,7 +223,7 @@ void TForm_Main::buildTransferBlock()
     BitBtn_MemoCLS->setToolTip(u"メモをクリアします"_s);
     caption(this, u"Memoｸﾘｱ"_s, {628, y + 48, 54, 14}, Qt::AlignCenter)->setFont(pixelFont(12));
 
-    BitBtn_SendMail = named(new QPushButton(u"E-Mail"_s, this), u"BitBtn_SendMail"_s, {600, y + 84, 78, 22});
+    BitBtn_SendMail = named(new QPushButton(u"E-Mail"_s, this), u"BitBtn_SendMail"_s, {618, y + 86, 60, 20});
     BitBtn_SendMail->setIcon(ButtonPictures::icon(ButtonPictures::Kind::Mail));
     BitBtn_SendMail->setIconSize({14, 14});
     BitBtn_SendMail->setFont(pixelFont(12));
@@ -217,18 +266,17 @@ void TForm_Main::buildSenderBlock()
     PageControl_My->setFont(pixelFont(12));
     PageControl_My->setExpanding(false);
     PageControl_My->setDrawBase(false);
+    for (int i = 1; i <= 10; ++i)
+        PageControl_My->addTab(u"依頼主%1"_s.arg(i));
+    // After the tabs: under a style sheet every added tab measures all the others again.
     PageControl_My->setStyleSheet(u"QTabBar::tab { padding: 2px 3px; border: 1px solid palette(mid); border-bottom: none; }"
                                   "QTabBar::tab:selected { background: palette(base); }"
                                   "QTabBar::tab:!selected { margin-top: 2px; }"_s);
-    for (int i = 1; i <= 10; ++i)
-        PageControl_My->addTab(u"依頼主%1"_s.arg(i));
     PageControl_My->setToolTip(u"依頼主番号ごとに登録してください。　登録後切り替えが可能になります。"_s);
 
     const QStringList captions = {u"郵便番号"_s, u"おところ"_s, QString(), u"おなまえ"_s, u"でんわ"_s};
     const QStringList names = {u"Edit_MyZip"_s, u"Edit_MyADD1"_s, u"Edit_MyADD2"_s, u"Edit_My"_s, u"Edit_MyTEL"_s};
-    // The sender postal code is 78 wide on the original face; the substitute's digits are a
-    // little wider, and eight of them must show whole.
-    const int widths[] = {86, 440, 440, 360, 140};
+    const int widths[] = {78, 440, 440, 360, 140};
     EntryEdit **edits[] = {&Edit_MyZip, &Edit_MyADD1, &Edit_MyADD2, &Edit_My, &Edit_MyTEL};
     for (int i = 0; i < 5; ++i) {
         const int row = y + 28 + i * 23;
@@ -258,6 +306,9 @@ void TForm_Main::buildPrintBlock()
     for (int i = 0; i < 3; ++i) {
         auto *box = named(new QComboBox(GroupBox_Prn), u"ComboBox%1"_s.arg(i + 1), {6, 18 + i * 23, 240, 22});
         box->setEditable(true);
+        // A display of what the printer layer reports: nothing typed or picked here may stand
+        // for the printer that prints or is registered.
+        box->lineEdit()->setReadOnly(true);
         box->setFocusPolicy(Qt::ClickFocus);
         QPalette face = box->palette();
         face.setColor(QPalette::Base, face.color(QPalette::Button));
@@ -303,13 +354,18 @@ void TForm_Main::buildPrintBlock()
 
     GroupBox_Time = named(new QGroupBox(u"ご希望時間帯"_s, this), u"GroupBox_Time"_s, {574, y, 106, 137});
     GroupBox_Time->setFont(pixelFont(12));
-    const QStringList slotCaptions = {u"9→13時"_s, u"13→15時"_s, u"15→17時"_s, u"17→19時"_s, u"希望なし"_s};
+    const QStringList slotCaptions = TShipment::timeSlotCaptions();
     QCheckBox **boxes[] = {&CheckBox_t1, &CheckBox_t2, &CheckBox_t3, &CheckBox_t4, &CheckBox_t5};
     for (int i = 0; i < 5; ++i) {
         *boxes[i] = named(new QCheckBox(slotCaptions[i], GroupBox_Time), u"CheckBox_t%1"_s.arg(i + 1), {8, 20 + i * 23, 94, 22});
         (*boxes[i])->setFont(pixelFont(14));
     }
     CheckBox_t1->setToolTip(u"ﾁｪｯｸをつけると、○を印字します"_s);
+
+    auto *frames = new GroupFrameStyle;
+    frames->setParent(this);
+    for (QGroupBox *group : {GroupBox_Prn, GroupBox_Time})
+        group->setStyle(frames);
 }
 
 void TForm_Main::buildBottom()
@@ -361,6 +417,9 @@ void TForm_Main::wire()
     connect(BitBtn_PrnSet2, &QPushButton::clicked, this, &TForm_Main::BitBtn_PrnSet2Click);
     connect(PageControl_My, &QTabBar::currentChanged, this, &TForm_Main::PageControl_MyChange);
     connect(ComboBox_SEL, &QComboBox::activated, this, &TForm_Main::ComboBox_SELChange);
+    // A pick in a display's list (or the wheel, or an arrow key) is put back at once.
+    for (QComboBox *line : {ComboBox1, ComboBox2, ComboBox3})
+        connect(line, &QComboBox::activated, this, [this] { handle([] {}); });
     connect(CheckBox_My, &QCheckBox::toggled, this, &TForm_Main::CheckBox_MyClick);
     QCheckBox *slotBoxes[] = {CheckBox_t1, CheckBox_t2, CheckBox_t3, CheckBox_t4, CheckBox_t5};
     for (int i = 0; i < 5; ++i)
@@ -392,6 +451,22 @@ QWidget *TForm_Main::control(const QString &name) const
     return findChild<QWidget *>(name);
 }
 
+QWidget *TForm_Main::boundControl(const ShipmentField &field) const
+{
+    QWidget *w = control(QString(field.name));
+    const bool fits = w && std::visit(Overloaded{
+                                          [&](auto TShipment::*) { return qobject_cast<QLineEdit *>(w) != nullptr; },
+                                          [&](bool TShipment::*) { return qobject_cast<QCheckBox *>(w) != nullptr; },
+                                          [&](int TShipment::*) { return qobject_cast<QComboBox *>(w) != nullptr; },
+                                          [&](QDate TShipment::*) { return qobject_cast<QDateEdit *>(w) != nullptr; },
+                                      },
+                                      field.member);
+    // A misspelt or mistyped field would silently never reach the record: stop at once.
+    if (!fits)
+        qFatal("no control of the field's kind for entry field %s", field.name.data());
+    return w;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The record and the controls
 
@@ -401,9 +476,7 @@ void TForm_Main::readControls()
     for (const ShipmentField &field : shipmentFields()) {
         if (!field.entry)
             continue;
-        QWidget *w = control(QString(field.name));
-        if (!w)
-            continue;
+        QWidget *w = boundControl(field);
         std::visit(Overloaded{
                        // The texts, plain or half-width (which converts as it is assigned).
                        [&](auto TShipment::*m) {
@@ -434,16 +507,18 @@ void TForm_Main::writeControls()
     for (const ShipmentField &field : shipmentFields()) {
         if (!field.entry)
             continue;
-        QWidget *w = control(QString(field.name));
-        if (!w)
-            continue;
+        QWidget *w = boundControl(field);
         // Line edits keep their signals: only user edits reach handlers (textEdited), and the
         // edit itself follows every change of its text.
         const QSignalBlocker quiet(qobject_cast<QLineEdit *>(w) ? nullptr : w);
         const auto setText = [&](const QString &text) {
             auto *edit = qobject_cast<QLineEdit *>(w);
-            if (edit && edit->text() != text)
+            if (edit && edit->text() != text) {
                 edit->setText(text);
+                // A value the program puts in shows from its first character; the caret of
+                // a field the user types in is never moved, as its text is the record's.
+                edit->home(false);
+            }
         };
         std::visit(Overloaded{
                        [&](QString TShipment::*m) { setText(s.*m); },
@@ -481,8 +556,11 @@ void TForm_Main::writeControls()
             lines[i]->clear();
             lines[i]->addItems(info[i]->items);
         }
-        lines[i]->setCurrentIndex(info[i]->itemIndex);
-        lines[i]->setEditText(info[i]->text);
+        if (lines[i]->currentIndex() != info[i]->itemIndex || lines[i]->currentText() != info[i]->text) {
+            lines[i]->setCurrentIndex(info[i]->itemIndex);
+            lines[i]->setEditText(info[i]->text);
+            lines[i]->lineEdit()->home(false);
+        }
         lines[i]->setEnabled(info[i]->enabled);
     }
     Panel_HelpMess->setText(m_session.Panel_HelpMess);
@@ -526,9 +604,58 @@ void TForm_Main::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     if (QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    // After the window is on the screen, so that a box of the start sequence stands over it.
-    QMetaObject::invokeMethod(this, &TForm_Main::FormShow, Qt::QueuedConnection);
+        placeOnScreen(s->availableGeometry());
+    // A window the display never exposes (mapped on another workspace) still gets its start.
+    QTimer::singleShot(kStartAfterShowMs, this, &TForm_Main::afterFirstPaint);
+}
+
+void TForm_Main::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    emit firstPainted();
+    // Queued, so the first picture reaches the screen before the print service is asked
+    // anything (it may be slow to answer), and a box of the start sequence stands over the
+    // window rather than over nothing.
+    QMetaObject::invokeMethod(this, &TForm_Main::afterFirstPaint, Qt::QueuedConnection);
+}
+
+void TForm_Main::afterFirstPaint()
+{
+    if (m_session.started())
+        return;
+    positionDialog();
+    FormShow();
+}
+
+void TForm_Main::placeOnScreen(const QRect &available)
+{
+    // The frame is known only once the window system has framed the window; before that, room
+    // is kept for a title bar.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull())
+        frame = QMargins(4, 32, 4, 4);
+    const int roomWidth = available.width() - frame.left() - frame.right();
+    const int roomHeight = available.height() - frame.top() - frame.bottom();
+    const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    int w = kClientWidth;
+    int h = kClientHeight;
+    // A bar in one direction takes room from the other.
+    const bool tall = h > roomHeight;
+    const bool wide = w > roomWidth;
+    if (tall)
+        w += bar;
+    if (wide)
+        h += bar;
+    w = std::max(1, std::min(w, roomWidth));
+    h = std::max(1, std::min(h, roomHeight));
+    setFixedSize(w, h);
+    const QSize outer(w + frame.left() + frame.right(), h + frame.top() + frame.bottom());
+    const QPoint centred = available.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    // The title bar stays on the screen even where nothing else fits.
+    move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
 }
 
 void TForm_Main::FormShow()
@@ -541,6 +668,7 @@ void TForm_Main::FormShow()
     Focus focus = Focus::Stay;
     handle([&] { focus = m_session.FormShow(dir); });
     applyFocus(focus);
+    emit startSequenceDone();
 }
 
 void TForm_Main::FormDestroy()
@@ -639,7 +767,7 @@ void TForm_Main::BitBtn_PrnSetClick()
 void TForm_Main::BitBtn_PrnSet2Click()
 {
     // How the dialog was closed does not matter: a store has already changed the record.
-    handle([&] { m_positionDialog->ShowModal(); });
+    handle([&] { m_session.BitBtn_PrnSet2Click(*positionDialog()); });
 }
 
 void TForm_Main::CheckBox_MyClick()
@@ -657,9 +785,7 @@ void TForm_Main::CheckBox_MyClick()
 void TForm_Main::CheckBox_tClick(int box)
 {
     handle([&] {
-        const bool checked = m_session.shipment().*std::array{&TShipment::CheckBox_t1, &TShipment::CheckBox_t2,
-                                                              &TShipment::CheckBox_t3, &TShipment::CheckBox_t4,
-                                                              &TShipment::CheckBox_t5}[box - 1];
+        const bool checked = m_session.shipment().*TShipment::timeSlots()[size_t(box - 1)];
         MainSession::CheckBox_tClick(m_session.shipment(), box, checked);
     });
 }
@@ -737,6 +863,10 @@ bool TForm_Main::keyAction(const QString &name, QKeyEvent *event)
     default:
         break;
     }
+    // Tab and Shift+Tab arrive with a tab as their text: they move the focus in every field,
+    // the filtered ones included.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return false;
     if (rule->digitsOnly) {
         // Shortcuts (copy, cut, paste, undo) arrive as control characters and are refused too.
         if ((event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
@@ -755,10 +885,23 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
         return false;
     // The date picker's inner edit speaks for the picker.
     const QString name = w->parentWidget() == DateTimePicker_1 ? DateTimePicker_1->objectName() : w->objectName();
-    if (event->type() == QEvent::KeyPress)
-        return keyAction(name, static_cast<QKeyEvent *>(event));
-    if (event->type() == QEvent::FocusIn)
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The date editor steps through year, month and day on Tab; one Tab leaves it, as it
+        // leaves every other control.
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && name == DateTimePicker_1->objectName()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        return keyAction(name, key);
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // Enter and Up move the focus without the scroll area's help.
+        m_scroll->ensureWidgetVisible(name == DateTimePicker_1->objectName() ? DateTimePicker_1 : w);
         fieldEntered(name);
+    }
     return false;
 }
 

@@ -16,12 +16,14 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QTabBar;
 
 namespace mivo {
 
 class EntryEdit;
+struct ShipmentField;
 class MemoReflowMetrics;
 class TNkPrinter;
 class TNkPrinterSetupDialog;
@@ -40,14 +42,20 @@ public:
 
     MainSession &session() { return m_session; }
     void setPrinterSetupDialog(TNkPrinterSetupDialog *dialog) { m_setupDialog = dialog; }
-    TForm_SLIP97YPrn *positionDialog() const { return m_positionDialog; }
+    // Built once, right after the window's first paint (or when first asked for).
+    TForm_SLIP97YPrn *positionDialog();
     // The start directory; the process's current directory unless set before the first show.
     void setStartDirectory(const QString &dir) { m_startDir = dir; }
 
     static constexpr int kClientWidth = 682;
     static constexpr int kClientHeight = 646;
 
-    // The start sequence; runs once, when the window is first shown (tests may call it).
+    // Centres the window in a screen's available area. Where the window with its frame is
+    // larger (a laptop screen at 125 %), it shrinks to the area and its page scrolls, so the
+    // title bar and every control stay in reach. Runs at the first show; tests call it.
+    void placeOnScreen(const QRect &available);
+
+    // The start sequence; runs once, right after the window's first paint (tests may call it).
     void FormShow();
     // Writes the settings file; once, at whichever end comes first.
     void FormDestroy();
@@ -69,6 +77,14 @@ public:
     void BitBtn_SendMailClick();
     void BitBtn_WebHelpClick();
     void Memo1Change();
+
+signals:
+    // The window has painted itself for the first time; the start sequence comes after it.
+    void firstPainted();
+    // The start sequence has run (whether or not a step of it failed).
+    void startSequenceDone();
+
+public:
 
     // Text transfer block.
     QPlainTextEdit *Memo1 = nullptr;
@@ -128,6 +144,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -138,6 +155,8 @@ private:
     void buildPrintBlock();
     void buildBottom();
     void wire();
+    // What waits until the window is on the screen: the position dialog, the start sequence.
+    void afterFirstPaint();
 
     // Runs one handler through the error guard, with the controls read into the record before
     // and written back after (also when it failed half-way, so the window shows what is true).
@@ -149,13 +168,18 @@ private:
     bool keyAction(const QString &name, QKeyEvent *event);
     void moveFocus(const QString &from, int step);
     QWidget *control(const QString &name) const;
+    // The control bound to an entry field of the record; ends the program when there is none of
+    // the field's kind.
+    QWidget *boundControl(const ShipmentField &field) const;
 
+    QScrollArea *m_scroll = nullptr;
     MainSession m_session;
     TNkPrinterSetupDialog *m_setupDialog = nullptr;
     TForm_SLIP97YPrn *m_positionDialog = nullptr;
     std::unique_ptr<MemoReflowMetrics> m_reflow;
     QString m_startDir;
     bool m_shown = false;
+    bool m_painted = false;
     bool m_writing = false;
 };
 

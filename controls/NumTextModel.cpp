@@ -368,13 +368,13 @@ void NumTextModel::ClearSelect()
 
 void NumTextModel::SaveUndo()
 {
-    UndoBuffer = FText;
+    m_undoBuffer = FText;
     FCanUndo = true;
 }
 
 void NumTextModel::SwapUndo()
 {
-    std::swap(FText, UndoBuffer);
+    std::swap(FText, m_undoBuffer);
     FCanUndo = true;
 }
 
@@ -390,7 +390,7 @@ void NumTextModel::Undo()
 
 void NumTextModel::ClearUndo()
 {
-    UndoBuffer.clear();
+    m_undoBuffer.clear();
     FCanUndo = false;
 }
 

@@ -154,7 +154,7 @@ private:
     bool FModified = false;
     int FSelLength = 0;
     int FSelStart = 0;
-    QString UndoBuffer;
+    QString m_undoBuffer;
     bool FCanUndo = false;
 };
 

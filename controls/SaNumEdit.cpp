@@ -41,7 +41,7 @@ bool isEnterOrLeave(Qt::FocusReason reason)
 TSaNumEdit::TSaNumEdit(QWidget *parent)
     : QWidget(parent)
 {
-    NowInit = true;
+    m_nowInit = true;
     resize(DefaultWidth, DefaultHeight);
     setCursor(Qt::IBeamCursor);
     // No click focus from Qt, which gives it for any button: only the left press takes the focus
@@ -67,22 +67,22 @@ TSaNumEdit::TSaNumEdit(QWidget *parent)
     });
     m_model.setChangeHandler([this] { Q_EMIT OnChange(this); });
 
-    EditPopup = new QMenu(this);
+    m_editPopup = new QMenu(this);
     static const char16_t *const captions[8] = {
         u"元に戻す(&U)", u"-", u"切り取り(&T)", u"コピー(&C)", u"貼り付け(&P)", u"削除(&D)", u"-", u"すべて選択(&A)"};
     for (int i = 0; i < 8; ++i) {
-        auto *item = new QAction(QString::fromUtf16(captions[i]), EditPopup);
+        auto *item = new QAction(QString::fromUtf16(captions[i]), m_editPopup);
         item->setData(i);
         item->setSeparator(captions[i][0] == u'-' && captions[i][1] == 0);
         connect(item, &QAction::triggered, this, [this, i] { EditPopupItemClick(i); });
-        EditPopup->addAction(item);
-        EditPopupItems[size_t(i)] = item;
+        m_editPopup->addAction(item);
+        m_editPopupItems[size_t(i)] = item;
     }
 
     measureFont();
-    CaretWidth = font().bold() ? 2 : 1;
+    m_caretWidth = font().bold() ? 2 : 1;
     AdjustHeight();
-    NowInit = false;
+    m_nowInit = false;
 }
 
 TSaNumEdit::~TSaNumEdit()
@@ -206,12 +206,12 @@ QPoint TSaNumEdit::caretPos() const
 
 QRect TSaNumEdit::caretRect() const
 {
-    return QRect(caretPos(), QSize(CaretWidth, FFontHeight));
+    return QRect(caretPos(), QSize(m_caretWidth, FFontHeight));
 }
 
 QRect TSaNumEdit::drawRect() const
 {
-    return DrawRect.translated(clientRect().topLeft());
+    return m_drawRect.translated(clientRect().topLeft());
 }
 
 QSize TSaNumEdit::sizeHint() const
@@ -294,15 +294,15 @@ void TSaNumEdit::paintEvent(QPaintEvent *)
         fore = pal.color(QPalette::Active, QPalette::HighlightedText);
         back = pal.color(QPalette::Active, QPalette::Highlight);
     }
-    DrawRect = QRect(x, y, w, FFontHeight);
-    p.fillRect(DrawRect, back);
+    m_drawRect = QRect(x, y, w, FFontHeight);
+    p.fillRect(m_drawRect, back);
     p.setPen(fore);
-    p.drawText(DrawRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
+    p.drawText(m_drawRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
 
     if (m_caretShown && m_caretBlinkOn && hasFocus()) {
         // A system caret inverts what lies under it; difference with white does the same.
         p.setCompositionMode(QPainter::CompositionMode_Difference);
-        p.fillRect(QRect(caretPos() - client.topLeft(), QSize(CaretWidth, FFontHeight)), Qt::white);
+        p.fillRect(QRect(caretPos() - client.topLeft(), QSize(m_caretWidth, FFontHeight)), Qt::white);
     }
 }
 
@@ -525,19 +525,19 @@ void TSaNumEdit::focusOutEvent(QFocusEvent *event)
 
 void TSaNumEdit::mousePressEvent(QMouseEvent *event)
 {
-    if (!DblClickFlag && event->button() == Qt::LeftButton) {
+    if (!m_dblClickFlag && event->button() == Qt::LeftButton) {
         if (QGuiApplication::applicationState() == Qt::ApplicationActive && !hasFocus())
             setFocus(Qt::MouseFocusReason);
         m_model.ClearSelect();
     }
     event->accept();
-    DblClickFlag = false;
+    m_dblClickFlag = false;
 }
 
 void TSaNumEdit::mouseMoveEvent(QMouseEvent *event)
 {
     const int x = int(event->position().x()) - clientRect().left();
-    if ((event->buttons() & Qt::LeftButton) && x >= DrawRect.left() && x <= DrawRect.left() + DrawRect.width())
+    if ((event->buttons() & Qt::LeftButton) && x >= m_drawRect.left() && x <= m_drawRect.left() + m_drawRect.width())
         m_model.SelectAll();
     event->accept();
 }
@@ -548,7 +548,7 @@ void TSaNumEdit::mouseDoubleClickEvent(QMouseEvent *event)
     // handler keeps the order of a double click followed by its press, which the flag absorbs.
     if (event->button() == Qt::LeftButton) {
         m_model.SelectAll();
-        DblClickFlag = true;
+        m_dblClickFlag = true;
     }
     mousePressEvent(event);
 }
@@ -556,7 +556,7 @@ void TSaNumEdit::mouseDoubleClickEvent(QMouseEvent *event)
 void TSaNumEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     EditPopupPopup();
-    EditPopup->exec(event->globalPos());
+    m_editPopup->exec(event->globalPos());
     event->accept();
 }
 
@@ -566,12 +566,12 @@ void TSaNumEdit::EditPopupPopup()
         setFocus(Qt::OtherFocusReason);
     const bool writable = !m_model.readOnly();
     const bool selected = m_model.selLength() != 0;
-    EditPopupItems[0]->setEnabled(m_model.canUndo() && writable);
-    EditPopupItems[2]->setEnabled(selected && writable);
-    EditPopupItems[3]->setEnabled(selected);
-    EditPopupItems[4]->setEnabled(clipboardHasText() && writable);
-    EditPopupItems[5]->setEnabled(selected && writable);
-    EditPopupItems[7]->setEnabled(!selected && !m_model.text().isEmpty());
+    m_editPopupItems[0]->setEnabled(m_model.canUndo() && writable);
+    m_editPopupItems[2]->setEnabled(selected && writable);
+    m_editPopupItems[3]->setEnabled(selected);
+    m_editPopupItems[4]->setEnabled(clipboardHasText() && writable);
+    m_editPopupItems[5]->setEnabled(selected && writable);
+    m_editPopupItems[7]->setEnabled(!selected && !m_model.text().isEmpty());
 }
 
 void TSaNumEdit::EditPopupItemClick(int tag)
@@ -612,14 +612,14 @@ void TSaNumEdit::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     switch (event->type()) {
     case QEvent::FontChange: {
-        if (NowInit)
+        if (m_nowInit)
             break;
         const bool focused = hasFocus();
         if (focused)
             KillCaret();
         measureFont();
         AdjustHeight();
-        CaretWidth = font().bold() ? 2 : 1;
+        m_caretWidth = font().bold() ? 2 : 1;
         if (focused)
             MakeCaret();
         update();

@@ -81,8 +81,6 @@ public:
     void setBorderStyle(TBorderStyle value);
     QColor disabledColor() const { return FDisabledColor; }
     void setDisabledColor(const QColor &value);
-    bool hideSelection() const { return FHideSelection; }
-    void setHideSelection(bool value) { FHideSelection = value; }
     bool enterFocusMove() const { return FEnterFocusMove; }
     void setEnterFocusMove(bool value) { FEnterFocusMove = value; }
     bool arrowFocusMove() const { return FArrowFocusMove; }
@@ -103,7 +101,7 @@ public:
 
     // Measured state, in widget coordinates.
     int fontHeight() const { return FFontHeight; }
-    int caretWidth() const { return CaretWidth; }
+    int caretWidth() const { return m_caretWidth; }
     bool caretVisible() const { return m_caretShown; }
     QRect caretRect() const;
     QRect drawRect() const; // where the display text was drawn last
@@ -111,7 +109,7 @@ public:
     QRect clientRect() const;
 
     // The built-in context menu; the owner replaces it by choosing another context menu policy.
-    QMenu *editPopup() const { return EditPopup; }
+    QMenu *editPopup() const { return m_editPopup; }
     void EditPopupPopup();
     void EditPopupItemClick(int tag);
 
@@ -163,22 +161,23 @@ private:
     NumEditGeometry m_geometry;
     std::function<void()> m_beepFunction;
 
+    // Members behind a published property keep their F names; every other member is m_.
     QColor FDisabledColor;
     bool FEnterFocusMove = false;
     bool FArrowFocusMove = false;
     bool FAutoSelect = true;
     bool FAutoSize = true;
-    bool FHideSelection = true;
-    bool NowInit = true;
+    static constexpr bool FHideSelection = true;
+    bool m_nowInit = true;
     int FFontHeight = 0;
-    int CaretWidth = 1;
-    bool DblClickFlag = false;
-    QRect DrawRect; // client coordinates
+    int m_caretWidth = 1;
+    bool m_dblClickFlag = false;
+    QRect m_drawRect; // client coordinates
     bool m_caretShown = false;
     bool m_caretBlinkOn = true;
     QBasicTimer m_caretBlink;
-    QMenu *EditPopup = nullptr;
-    std::array<QAction *, 8> EditPopupItems{};
+    QMenu *m_editPopup = nullptr;
+    std::array<QAction *, 8> m_editPopupItems{};
 };
 
 } // namespace mivo

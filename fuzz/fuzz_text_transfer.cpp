@@ -122,14 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QStringView line : lines)
         MIVO_FUZZ_CHECK(!line.contains(u'\n'), "line", line.toString());
 
-    const QList<QStringView> kept = SpeedButton_Memo21Click(text);
+    const QList<QStringView> kept = selectMemoLines(text);
     checkInside(text, kept);
     for (const QStringView line : kept)
         checkReflow(line, metrics, maxLines);
     for (const QStringView line : lines)
         checkReflow(line, metrics, maxLines);
 
-    const QStringList memo = SpeedButton_Memo22Click(kept, metrics);
+    const QStringList memo = reflowReadBack(kept, metrics);
     MIVO_FUZZ_CHECK(memo.size() <= kReflowLines, "text", text);
     for (const QString &line : memo)
         MIVO_FUZZ_CHECK(!line.isEmpty() && line.front() > u' ' && line.back() > u' ', "line", line);

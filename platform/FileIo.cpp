@@ -258,10 +258,14 @@ QString FileIo::writeErrorText(const QString &path, const QString &reason)
     return QStringLiteral("ファイル %1 に書き込めません (%2)").arg(QDir::toNativeSeparators(path), reason);
 }
 
-std::optional<QByteArray> FileIo::readIfExists(const QString &path)
+namespace {
+
+// failText words a failure for the one who reads: a reader cannot read, a writer that must read
+// the file first cannot write.
+std::optional<QByteArray> readExisting(const QString &path, QString (*failText)(const QString &, const QString &))
 {
     const QByteArray name = toNativeName(path);
-    const auto fail = [&](const QString &reason) { return EInOutError(readErrorText(path, reason)); };
+    const auto fail = [&](const QString &reason) { return EInOutError(failText(path, reason)); };
 
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0) {
@@ -281,7 +285,7 @@ std::optional<QByteArray> FileIo::readIfExists(const QString &path)
     }
     if (!S_ISREG(info.st_mode))
         throw fail(kindText(info.st_mode));
-    if (info.st_size > kMaxSize)
+    if (info.st_size > FileIo::kMaxSize)
         throw fail(tooLargeText());
 
     // Without blocking, and checked again once open: the name may lead elsewhere by now.
@@ -298,13 +302,13 @@ std::optional<QByteArray> FileIo::readIfExists(const QString &path)
         throw fail(kindText(info.st_mode));
 
     // Bounded by the limit, not by the size the file had: it may grow while it is read.
-    QByteArray bytes(qMin<qint64>(info.st_size, kMaxSize) + 1, Qt::Uninitialized);
+    QByteArray bytes(qMin<qint64>(info.st_size, FileIo::kMaxSize) + 1, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
         if (done == bytes.size()) {
-            if (done > kMaxSize)
+            if (done > FileIo::kMaxSize)
                 throw fail(tooLargeText());
-            bytes.resize(qMin<qint64>(2 * done, kMaxSize + 1));
+            bytes.resize(qMin<qint64>(2 * done, FileIo::kMaxSize + 1));
         }
         const ssize_t n = ::read(fd.get(), bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
@@ -317,6 +321,18 @@ std::optional<QByteArray> FileIo::readIfExists(const QString &path)
     }
     bytes.truncate(done);
     return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> FileIo::readIfExists(const QString &path)
+{
+    return readExisting(path, &FileIo::readErrorText);
+}
+
+std::optional<QByteArray> FileIo::readForRewrite(const QString &path)
+{
+    return readExisting(path, &FileIo::writeErrorText);
 }
 
 QByteArray FileIo::read(const QString &path)

@@ -37,6 +37,9 @@ public:
     // read (or is no regular file, or is larger than kMaxSize) raises: a writer must not take it
     // for empty and replace it.
     static std::optional<QByteArray> readIfExists(const QString &path);
+    // The same for a writer that keeps what it does not change: its failure is the write's,
+    // and says that the file could not be written.
+    static std::optional<QByteArray> readForRewrite(const QString &path);
 
     // Replaces the file's content in one step, so on any failure or interruption the old file
     // stays as it was: the new content goes to an unnamed temporary file in the same folder

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include <QScopeGuard>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,10 +9,8 @@ namespace mivo {
 
 namespace {
 MessageBox::Presenter g_presenter;
-std::optional<MessageBox::Answer> g_nextAnswer;
-QString g_lastText;
-int g_shownCount = 0;
 MessageBox::Script *g_script = nullptr;
+std::function<void()> g_beforeShow;
 std::function<void(const QString &)> g_failureHandler;
 
 QString answerName(MessageBox::Answer answer)
@@ -46,15 +46,15 @@ QString MessageBox::kindName(Kind kind)
 
 MessageBox::Answer MessageBox::show(Kind kind, const QString &text)
 {
-    g_lastText = text;
-    ++g_shownCount;
+    // A box raised while the window brings itself up to date must not start another round.
+    static bool updating = false;
+    if (g_beforeShow && !updating) {
+        updating = true;
+        const auto done = qScopeGuard([] { updating = false; });
+        g_beforeShow();
+    }
     if (g_script)
         return g_script->answer(kind, text);
-    if (g_nextAnswer) {
-        const Answer answer = *g_nextAnswer;
-        g_nextAnswer.reset();
-        return answer;
-    }
     if (g_presenter)
         return g_presenter(kind, text);
     // Without a window nobody can confirm anything, but a person reading the output learns
@@ -69,10 +69,7 @@ MessageBox::Answer MessageBox::question(const QString &text) { return show(Kind:
 void MessageBox::notice(const QString &text) { show(Kind::Notice, text); }
 void MessageBox::error(const QString &text) { show(Kind::Error, text); }
 void MessageBox::setPresenter(Presenter presenter) { g_presenter = std::move(presenter); }
-bool MessageBox::hasPresenter() { return bool(g_presenter); }
-void MessageBox::setNextAnswer(Answer answer) { g_nextAnswer = answer; }
-QString MessageBox::lastText() { return g_lastText; }
-int MessageBox::shownCount() { return g_shownCount; }
+void MessageBox::setBeforeShow(std::function<void()> beforeShow) { g_beforeShow = std::move(beforeShow); }
 
 MessageBox::Script::Script(std::initializer_list<Box> boxes) : m_expected(boxes), m_outer(g_script)
 {

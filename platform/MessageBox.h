@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <optional>
 #include <vector>
 
 namespace mivo {
@@ -29,12 +28,9 @@ public:
     static void error(const QString &text);
 
     static void setPresenter(Presenter presenter);
-    static bool hasPresenter();
-
-    // Tests: the next box is answered so, and its text is kept for lastText().
-    static void setNextAnswer(Answer answer);
-    static QString lastText();
-    static int shownCount();
+    // Runs before every box, real or scripted: a window brings its controls up to date with
+    // what an action has done so far, so the box never stands over stale values.
+    static void setBeforeShow(std::function<void()> beforeShow);
 
     // Tests: the boxes expected in this scope, in order, with their answers. While a Script
     // lives it answers every box. When it ends, a box that was expected and never came, a box

@@ -207,7 +207,7 @@ void ProfileFile::writeInteger(QStringView section, QStringView key, int value)
 
 void ProfileFile::writeStrings(QStringView section, const KeyValues &keyValues)
 {
-    QByteArray content = load();
+    QByteArray content = FileIo::readForRewrite(m_path).value_or(QByteArray());
     for (const auto &[key, value] : keyValues)
         content = withValue(content, section, key, value);
     FileIo::writeAtomically(m_path, content, m_writeDevice);

@@ -2,7 +2,7 @@
 
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
-#include "platform/NkPrinter.h"
+#include "platform/printers/NkPrinter.h"
 #include "print/Nk_d97Y_DotUnit.h"
 #include "print/PrintCommand.h"
 
@@ -24,7 +24,7 @@ int BatchPrint::run(std::vector<TShipment> &shipments, TNkPrinter &printer, cons
     // found here costs no job that would have to be aborted.
     for (size_t i = 0; i < shipments.size(); ++i) {
         try {
-            TNk_d97_Dot::devicePositions(shipments[i], TNk_d97_Dot::placements(shipments[i]));
+            TNk_d97_Dot::checkGeometry(shipments[i]);
         } catch (const EConvertError &e) {
             throw EConvertError(QStringLiteral("%1 枚目: %2").arg(i + 1).arg(e.message()));
         }

@@ -3,7 +3,7 @@
 #include "shipment/Shipment.h"
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
-#include "platform/NkPrinter.h"
+#include "platform/printers/NkPrinter.h"
 
 #include <limits>
 
@@ -91,11 +91,11 @@ std::vector<TSlipPlacement> TNk_d97_Dot::placements(const TShipment &s)
         add(6, date.mid(8, 2), 560, 102, figures, 9);
     }
     // Only the first checked slot is marked; "15→17時" sits above "9→13時" on the form.
-    const struct { bool checked; int y; } timeSlots[] = {
-        {s.CheckBox_t1, 160}, {s.CheckBox_t2, 230}, {s.CheckBox_t3, 140}, {s.CheckBox_t4, 300}};
-    for (const auto &slot : timeSlots) {
-        if (slot.checked) {
-            add(7, QStringLiteral("○"), 1215, slot.y, figures, 22);
+    // "希望なし", the fifth slot, has no mark.
+    const int slotY[] = {160, 230, 140, 300};
+    for (int i = 0; i < 4; ++i) {
+        if (s.*TShipment::timeSlots()[size_t(i)]) {
+            add(7, QStringLiteral("○"), 1215, slotY[i], figures, 22);
             break;
         }
     }
@@ -140,6 +140,11 @@ std::vector<DevicePoint> TNk_d97_Dot::devicePositions(const TShipment &shipment,
         dots.push_back({int(x), int(y)});
     }
     return dots;
+}
+
+void TNk_d97_Dot::checkGeometry(const TShipment &shipment)
+{
+    devicePositions(shipment, placements(shipment));
 }
 
 void TNk_d97_Dot::SLIP97_Prn(const TShipment &shipment, TNkPrinter &printer)

@@ -65,6 +65,10 @@ public:
     static std::vector<DevicePoint> devicePositions(const TShipment &shipment,
                                                     const std::vector<TSlipPlacement> &list);
 
+    // The page geometry check alone, for a caller that must refuse a slip before opening a job:
+    // raises what devicePositions raises.
+    static void checkGeometry(const TShipment &shipment);
+
     // Draws the slip on the printer's open page. The geometry is read and checked before
     // anything is drawn, so a bad offset leaves the page blank.
     static void SLIP97_Prn(const TShipment &shipment, TNkPrinter &printer);

@@ -3,10 +3,6 @@
 #include "print/PrinterRegistration.h"
 #include "shipment/Shipment.h"
 #include "controls/NumTextModel.h"
-#include "platform/FileName.h"
-#include "platform/MessageBox.h"
-
-#include <QDir>
 
 namespace mivo {
 
@@ -44,26 +40,21 @@ QString PositionAdjustment::questionText()
 
 QString PositionAdjustment::filePath() const
 {
-    // The file the feed's registration is loaded from, so that what is stored here is what the
-    // next load finds. A record that never captured its start directory must not send the file
-    // to the root folder.
-    const QString dir = m_shipment.Label_CurrentDir.isEmpty() ? currentDirectoryName() : m_shipment.Label_CurrentDir;
-    return PrinterRegistration::path(dir);
+    return PrinterRegistration::filePath(m_shipment);
 }
 
-PositionAdjustment::Result PositionAdjustment::BitBtn_MRGNClick(const QString &top, const QString &left)
+QString PositionAdjustment::section() const
 {
-    // The feed current when the button was pressed, whatever happens while the question is open.
-    const QString section = m_shipment.paperFeedText();
-    if (MessageBox::question(questionText()) != MessageBox::Answer::Yes)
-        return Result::StayOpen;
+    return m_shipment.paperFeedText();
+}
 
+void PositionAdjustment::store(const QString &section, const QString &top, const QString &left)
+{
     PrinterRegistration::writeEntry(filePath(), section,
                                     {m_shipment.ComboBox1.text, m_shipment.Label_PrinterIndex, top, left},
                                     m_writeDevice);
     m_shipment.Label_Prn_Top = top;
     m_shipment.Label_Prn_Left = left;
-    return Result::Close;
 }
 
 } // namespace mivo

@@ -32,11 +32,13 @@ public:
     // What the fields show on every opening: the shipment's offsets, normalised by the fields.
     Offsets FormShow() const;
 
-    // Asks "印字位置調整の余白を登録しますか?"; on Yes writes the feed's printer name and
-    // number and the two offsets, then takes the offsets into the shipment and closes. Any
-    // other answer changes nothing. A failing write raises EInOutError naming the file and
-    // leaves the shipment's offsets as they were.
-    Result BitBtn_MRGNClick(const QString &top, const QString &left);
+    // The feed whose section a store writes: the one current when the button is pressed,
+    // whatever happens while its question is open.
+    QString section() const;
+    // Writes the feed's printer name and number and the two offsets into section, then takes
+    // the offsets into the shipment. A failing write raises EInOutError naming the file and
+    // leaves the shipment's offsets as they were. The question before it is the session's.
+    void store(const QString &section, const QString &top, const QString &left);
 
     // The registration file this dialog writes.
     QString filePath() const;
@@ -46,6 +48,15 @@ public:
 private:
     TShipment &m_shipment;
     FileIo::WriteDevice m_writeDevice;
+};
+
+// The print position dialog as the session sees it, as the printer setup dialog is seen through
+// TNkPrinterSetupDialog: shown modally on the session's adjustment, returning when it is hidden
+// again. Its store button runs through the session's error guard.
+class TPositionDialog {
+public:
+    virtual ~TPositionDialog() = default;
+    virtual void execute(PositionAdjustment &adjustment) = 0;
 };
 
 } // namespace mivo

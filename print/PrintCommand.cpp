@@ -2,8 +2,7 @@
 
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
-#include "platform/MessageBox.h"
-#include "platform/NkPrinter.h"
+#include "platform/printers/NkPrinter.h"
 #include "print/Nk_d97Y_DotUnit.h"
 
 namespace mivo {
@@ -16,12 +15,11 @@ int PrintCommand::effectiveResolution(int dpi, int scalePercent)
     return int(qint64(dpi) * 100 / scalePercent);
 }
 
-PrintCommand::Outcome PrintCommand::run(TShipment &shipment, TNkPrinter &printer,
-                                        Confirmation confirmation)
+void PrintCommand::run(TShipment &shipment, TNkPrinter &printer)
 {
-    if (confirmation == Confirmation::Ask && MessageBox::question(question()) != MessageBox::Answer::Yes)
-        return Outcome::Declined;
-
+    // One view of the printer list for the whole job; the first read of it is fresh, so a
+    // printer removed since it was selected is still noticed.
+    const TNkPrinter::ListHold oneList(printer);
     // Both axes are computed before either label changes, so a bad scale leaves them as they were.
     const int dpix = effectiveResolution(printer.xDpi(), printer.xScale());
     const int dpiy = effectiveResolution(printer.yDpi(), printer.yScale());
@@ -36,7 +34,6 @@ PrintCommand::Outcome PrintCommand::run(TShipment &shipment, TNkPrinter &printer
         throw;
     }
     printer.endDoc();
-    return Outcome::Printed;
 }
 
 } // namespace mivo

@@ -7,22 +7,18 @@ namespace mivo {
 class TShipment;
 class TNkPrinter;
 
-// The user's main action: one confirmed slip, one job, one page, on the selected printer.
+// The user's main action: one slip, one job, one page, on the selected printer. Whether to
+// print at all is the caller's question (the window's session asks it).
 class PrintCommand {
 public:
-    enum class Confirmation { Ask, Skip };
-    enum class Outcome { Declined, Printed };
-
     static QString question() { return QStringLiteral("印刷しますか?"); }
     // The print queue lists the job under this name; the two trailing blanks belong to it.
     static QString jobTitle() { return QStringLiteral("mivo_ZELBRA  "); }
 
-    // Asks first (unless told to skip), fixes the effective resolution into Label_dpix and
-    // Label_dpiy, and prints. Any failure is raised to the caller; a failure while drawing
-    // aborts the job first, so no partial page comes out. Declined leaves everything as it was
-    // (the window then puts the focus into the first item name).
-    static Outcome run(TShipment &shipment, TNkPrinter &printer,
-                       Confirmation confirmation = Confirmation::Ask);
+    // Fixes the effective resolution into Label_dpix and Label_dpiy, and prints. Any failure is
+    // raised to the caller; a failure while drawing aborts the job first, so no partial page
+    // comes out.
+    static void run(TShipment &shipment, TNkPrinter &printer);
 
     // dpi × 100 / scale in percent, remainder dropped; a scale of 0 raises ENkPrinter.
     static int effectiveResolution(int dpi, int scalePercent);

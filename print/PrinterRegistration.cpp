@@ -3,8 +3,11 @@
 #include "shipment/Shipment.h"
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
-#include "platform/NkPrinter.h"
+#include "platform/FileName.h"
+#include "platform/printers/NkPrinter.h"
 #include "platform/ProfileFile.h"
+
+#include <QDir>
 
 namespace mivo {
 
@@ -29,9 +32,18 @@ QString PrinterRegistration::path(const QString &startDir)
     return startDir + QStringLiteral("/mivo_a500.ini");
 }
 
+QString PrinterRegistration::filePath(const TShipment &shipment)
+{
+    // The one file both the registration button and the print position dialog read and write,
+    // so that what one stores is what the next load finds. A record that never captured its
+    // start directory must not send the file to the root folder.
+    const QString &dir = shipment.Label_CurrentDir;
+    return path(dir.isEmpty() ? currentDirectoryName() : dir);
+}
+
 QString PrinterRegistration::filePath() const
 {
-    return path(m_shipment.Label_CurrentDir);
+    return filePath(m_shipment);
 }
 
 void PrinterRegistration::SpeedButton_PRNSETClick()
@@ -76,6 +88,23 @@ void PrinterRegistration::SpeedButton_PrnIdGetClick()
     m_shipment.Label_PrinterIndex = ProfileFile::stringIn(content, section, u"PrnNoIndex", zero);
     m_shipment.Label_Prn_Top = ProfileFile::stringIn(content, section, u"mivoPrn_Top", zero);
     m_shipment.Label_Prn_Left = ProfileFile::stringIn(content, section, u"mivoPrn_Left", zero);
+    // The print service's list changes as network queues come and go, and a number then names
+    // another printer: the name written with it finds the registered printer where it still is.
+    const QString name = ProfileFile::stringIn(content, section, u"PrnName", QString());
+    if (!name.isEmpty()) {
+        QStringList names;
+        try {
+            names = m_printer.printerNames();
+        } catch (const ENkPrinter &) {
+            // No list: the number's own rule reports it.
+        }
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (trimAscii(names.at(i)) == name) {
+                m_shipment.Label_PrinterIndex = QString::number(i);
+                break;
+            }
+        }
+    }
     SpeedButton_PRNSETClick();
 }
 

@@ -21,9 +21,12 @@ public:
 
     // The start directory joined with the file name by "/".
     static QString path(const QString &startDir);
+    // The registration file of the shipment's start directory (the current directory when the
+    // record has none).
+    static QString filePath(const TShipment &shipment);
 
-    // What a feed's section holds, as text: the printer's name (a record for the file's reader,
-    // never read back), its number and the two offsets in printer dots.
+    // What a feed's section holds, as text: the printer's name, its number and the two offsets
+    // in printer dots.
     struct Entry {
         QString printerName;
         QString printerNumber;
@@ -44,7 +47,8 @@ public:
     void SpeedButton_PRNSETClick();
     // Loads the current feed's registration into Label_PrinterIndex, Label_Prn_Top and
     // Label_Prn_Left ("0" for each one missing, or when the file is missing), then selects its
-    // printer. A file that exists but cannot be read (no regular file, too large) raises
+    // printer. A "PrnName" that names a printer of the list (blanks trimmed, as written) wins
+    // over the number, and Label_PrinterIndex takes that printer's number. A file that exists but cannot be read (no regular file, too large) raises
     // EInOutError naming it, and nothing changes.
     void SpeedButton_PrnIdGetClick();
     // The paper feed changed: its registration is loaded and its printer selected.

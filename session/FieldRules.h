@@ -21,7 +21,7 @@ struct FieldRule {
     QLatin1StringView name;
     int typingLimit = 0;          // characters the user may type; 0 for no limit
     InputMode inputMode = InputMode::Keep;
-    QString guidance;             // shown in the guidance line on entry; empty for none
+    QString guidance = {};        // shown in the guidance line on entry; empty for none
     bool keys = false;            // F2, F11, Up and Enter act here (and a typed Enter is dropped)
     bool upMoves = true;          // with keys: Up goes to the previous control
     bool enterMoves = true;       // with keys: Enter goes to the next control

@@ -3,9 +3,10 @@
 #include "session/ErrorGuard.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/NkPrinter.h"
+#include "platform/printers/NkPrinter.h"
 #include "platform/ProfileFile.h"
 #include "print/PrintCommand.h"
+#include "print/StartState.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
 #include "transfer/TextTransfer.h"
@@ -14,7 +15,10 @@
 
 namespace mivo {
 
-MainSession::MainSession(TNkPrinter &printer) : m_printer(printer), m_registration(m_shipment, printer) {}
+MainSession::MainSession(TNkPrinter &printer)
+    : m_printer(printer), m_registration(m_shipment, printer), m_adjustment(m_shipment)
+{
+}
 
 QString MainSession::windowCaption()
 {
@@ -32,22 +36,10 @@ Focus MainSession::FormShow(const QString &startDir)
 
 void MainSession::loadBase(const QString &startDir, int senderTab)
 {
-    TShipment &s = m_shipment;
-    s.DateTimePicker_1 = Clock::today();
-    // Without a trailing separator; a root keeps its own.
-    s.Label_CurrentDir = QDir::cleanPath(startDir);
-    s.Edit_Cls();
-    s.Edit_Cls_My();
-    s.Memo1.clear();
-    s.Memo2.clear();
-    SettingsFile::read(ProfileFile(SettingsFile::path(s.Label_CurrentDir)), s);
-    m_registration.SpeedButton_PRNSETClick();
-    m_registration.ComboBox_SELChange();
-    // A stored choice the list lacks: the lookup above already ran with no feed name.
-    if (s.ComboBox_SEL < 0 || s.ComboBox_SEL >= TShipment::paperFeedNames().size())
-        s.ComboBox_SEL = 0;
+    // The printer and the registration of the feed ask for the printer list many times over.
+    const TNkPrinter::ListHold oneList(m_printer);
     m_senderTab = senderTab;
-    SpeedButton_readMyClick();
+    StartState::load(m_shipment, m_registration, startDir, senderTab);
 }
 
 void MainSession::FormDestroy()
@@ -80,7 +72,11 @@ bool MainSession::SpeedButton_F2Click(Focus &focus)
 
 Focus MainSession::SpeedButton_F11Click()
 {
-    return PrintCommand::run(m_shipment, m_printer) == PrintCommand::Outcome::Declined ? Focus::Edit_G1 : Focus::Stay;
+    // Declining leaves everything as it was.
+    if (MessageBox::question(PrintCommand::question()) != MessageBox::Answer::Yes)
+        return Focus::Edit_G1;
+    PrintCommand::run(m_shipment, m_printer);
+    return Focus::Stay;
 }
 
 void MainSession::BitBtn_CLSClick()
@@ -128,6 +124,7 @@ Focus MainSession::BitBtn_MyClick()
 void MainSession::ComboBox_SELChange(int feed)
 {
     m_shipment.ComboBox_SEL = feed;
+    const TNkPrinter::ListHold oneList(m_printer);
     m_registration.ComboBox_SELChange();
 }
 
@@ -136,13 +133,24 @@ void MainSession::BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog)
     m_registration.BitBtn_PrnSetClick(dialog);
 }
 
+void MainSession::BitBtn_PrnSet2Click(TPositionDialog &dialog)
+{
+    dialog.execute(m_adjustment);
+}
+
+PositionAdjustment::Result MainSession::BitBtn_MRGNClick(PositionAdjustment &adjustment, const QString &top,
+                                                         const QString &left)
+{
+    const QString section = adjustment.section();
+    if (MessageBox::question(PositionAdjustment::questionText()) != MessageBox::Answer::Yes)
+        return PositionAdjustment::Result::StayOpen;
+    adjustment.store(section, top, left);
+    return PositionAdjustment::Result::Close;
+}
+
 void MainSession::CheckBox_tClick(TShipment &s, int box, bool checked)
 {
-    if (!checked)
-        return;
-    bool *const boxes[] = {&s.CheckBox_t1, &s.CheckBox_t2, &s.CheckBox_t3, &s.CheckBox_t4, &s.CheckBox_t5};
-    for (int i = 0; i < 5; ++i)
-        *boxes[i] = i + 1 == box;
+    s.setTimeSlot(box, checked);
 }
 
 } // namespace mivo

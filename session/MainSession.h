@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/PositionAdjustment.h"
 #include "print/PrinterRegistration.h"
 #include "shipment/Shipment.h"
 #include "transfer/LineSelection.h"
@@ -43,7 +44,7 @@ public:
     Focus FormShow(const QString &startDir);
     // The loading part of the start sequence, with sender tab senderTab (0 to 9) instead of the
     // first: the first failing step is raised to the caller, and the steps after it do not run.
-    // The batch builds its rows on this, so they start from what the window would show.
+    // The steps are StartState's, which the batch builds its rows on.
     void loadBase(const QString &startDir, int senderTab);
     bool started() const { return m_started; }
 
@@ -75,6 +76,15 @@ public:
     // The paper feed and the printer registration of the group "プリンタセット".
     void ComboBox_SELChange(int feed);
     void BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog);
+    // The print position dialog on this session's offsets; a store has changed the record by
+    // the time it returns, however the dialog was closed.
+    void BitBtn_PrnSet2Click(TPositionDialog &dialog);
+    PositionAdjustment &positionAdjustment() { return m_adjustment; }
+    // The print position dialog's store button: asks "印字位置調整の余白を登録しますか?"; on Yes
+    // stores the offsets into the feed current at the press and answers Close. Any other answer
+    // changes nothing. A failing write is raised (PositionAdjustment::store).
+    static PositionAdjustment::Result BitBtn_MRGNClick(PositionAdjustment &adjustment, const QString &top,
+                                                       const QString &left);
 
     // The time-slot rule: checking box (1 to 5) clears the other four.
     static void CheckBox_tClick(TShipment &shipment, int box, bool checked);
@@ -83,6 +93,7 @@ private:
     TShipment m_shipment;
     TNkPrinter &m_printer;
     PrinterRegistration m_registration;
+    PositionAdjustment m_adjustment;
     int m_senderTab = 0;
     bool m_started = false;
     bool m_settingsWritten = false;

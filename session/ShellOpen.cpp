@@ -6,10 +6,9 @@ namespace {
 ShellOpen::Opener g_opener;
 }
 
-void ShellOpen::open(const QString &address)
+bool ShellOpen::open(const QString &address)
 {
-    if (g_opener)
-        g_opener(address);
+    return g_opener && g_opener(address);
 }
 
 void ShellOpen::setOpener(Opener opener)

@@ -7,12 +7,12 @@
 namespace mivo {
 
 // Hands an address (mailto:, https:) to the desktop's default program. The window program
-// installs the desktop's opener; tests install a recorder. Without one the address goes
-// nowhere, as when no program handles it: the caller never learns the result.
+// installs the desktop's opener; tests install a recorder. The answer is false when the
+// address reached no program (no opener, or the desktop has nothing set up for it).
 class ShellOpen {
 public:
-    using Opener = std::function<void(const QString &address)>;
-    static void open(const QString &address);
+    using Opener = std::function<bool(const QString &address)>;
+    static bool open(const QString &address);
     static void setOpener(Opener opener);
 };
 

@@ -1,6 +1,7 @@
 #include "session/SupportLinks.h"
 
 #include "session/ShellOpen.h"
+#include "platform/MessageBox.h"
 
 namespace mivo {
 
@@ -20,14 +21,27 @@ QString SupportLinks::mailUrl()
         + QStringLiteral("cc=&") + QStringLiteral("bcc=&");
 }
 
+QString SupportLinks::noMailProgramNotice()
+{
+    return QStringLiteral("メールソフトを開けませんでした。\nお問い合わせは次のアドレスへメールでお送りください。\n\n")
+        + mailAddress();
+}
+
+QString SupportLinks::noBrowserNotice()
+{
+    return QStringLiteral("ブラウザを開けませんでした。\n次のアドレスをブラウザで開いてください。\n\n") + webPage();
+}
+
 void SupportLinks::BitBtn_SendMailClick()
 {
-    ShellOpen::open(mailUrl());
+    if (!ShellOpen::open(mailUrl()))
+        MessageBox::notice(noMailProgramNotice());
 }
 
 void SupportLinks::BitBtn_WebHelpClick()
 {
-    ShellOpen::open(webPage());
+    if (!ShellOpen::open(webPage()))
+        MessageBox::notice(noBrowserNotice());
 }
 
 } // namespace mivo

@@ -15,10 +15,13 @@ public:
     // encodes what it must), and the empty cc and bcc with the final "&" stay.
     static QString mailUrl();
 
-    // BitBtn_SendMailClick and BitBtn_WebHelpClick: hand the address to the desktop; the
-    // result is not looked at.
+    // BitBtn_SendMailClick and BitBtn_WebHelpClick: hand the address to the desktop. Where
+    // no mail program or browser is set up, a notice gives the address instead, so the user
+    // can copy it rather than wonder why nothing happened.
     static void BitBtn_SendMailClick();
     static void BitBtn_WebHelpClick();
+    static QString noMailProgramNotice();
+    static QString noBrowserNotice();
 };
 
 } // namespace mivo

@@ -13,6 +13,31 @@ HalfWidthText &HalfWidthText::operator=(const QString &text)
 
 TShipment::TShipment() : DateTimePicker_1(Clock::today()) {}
 
+const std::array<bool TShipment::*, 5> &TShipment::timeSlots()
+{
+    static const std::array<bool TShipment::*, 5> boxes = {&TShipment::CheckBox_t1, &TShipment::CheckBox_t2,
+                                                           &TShipment::CheckBox_t3, &TShipment::CheckBox_t4,
+                                                           &TShipment::CheckBox_t5};
+    return boxes;
+}
+
+QStringList TShipment::timeSlotCaptions()
+{
+    return {QStringLiteral("9→13時"), QStringLiteral("13→15時"), QStringLiteral("15→17時"),
+            QStringLiteral("17→19時"), QStringLiteral("希望なし")};
+}
+
+void TShipment::setTimeSlot(int box, bool checked)
+{
+    if (box < 1 || box > int(timeSlots().size()))
+        return;
+    this->*timeSlots()[size_t(box - 1)] = checked;
+    if (!checked)
+        return;
+    for (int i = 0; i < int(timeSlots().size()); ++i)
+        this->*timeSlots()[size_t(i)] = i + 1 == box;
+}
+
 QStringList TShipment::paperFeedNames()
 {
     return {QStringLiteral("手差し"), QStringLiteral("連続(４インチ)")};
@@ -53,9 +78,14 @@ QString TShipment::addressWarningText()
     return QStringLiteral("警告:おところ①の文字数が多すぎます。　おところ②へ分割してください");
 }
 
+QString TShipment::addressWarning(const QString &add1)
+{
+    return add1.size() > 40 ? addressWarningText() : QString();
+}
+
 void TShipment::Edit_Warning()
 {
-    Label_Warning = Edit_Add1.size() > 40 ? addressWarningText() : QString();
+    Label_Warning = addressWarning(Edit_Add1);
 }
 
 } // namespace mivo

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace mivo {
 
 // A field whose every change, by the user or by the program, passes through the half-width
@@ -80,6 +82,14 @@ public:
     QString Memo1;
     QString Memo2;
 
+    // The five time slots (ご希望時間帯) in the order of their boxes, CheckBox_t1 first, with
+    // the captions the boxes show.
+    static const std::array<bool TShipment::*, 5> &timeSlots();
+    static QStringList timeSlotCaptions();
+    // At most one slot is wanted: checking slot box (1 to 5) clears the other four; clearing a
+    // box touches nothing else.
+    void setTimeSlot(int box, bool checked);
+
     static QStringList paperFeedNames();
     static QStringList fontSizeNames();
     // The text of the paper-feed choice, empty when nothing is chosen: it names the feed's
@@ -90,10 +100,13 @@ public:
     void Edit_Cls();
     // Empties the sender fields.
     void Edit_Cls_My();
-    // The address check: line ① longer than 40 characters raises the warning text.
+    // The address check on this record's line ①, into Label_Warning.
     void Edit_Warning();
 
     static QString addressWarningText();
+    // The address check itself: a line ① longer than 40 characters raises the warning text,
+    // otherwise there is none.
+    static QString addressWarning(const QString &add1);
 };
 
 } // namespace mivo

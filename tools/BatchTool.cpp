@@ -1,13 +1,12 @@
 #include "tools/Commands.h"
 
 #include "shipment/Shipment.h"
-#include "platform/CupsPrinter.h"
 #include "platform/Exceptions.h"
-#include "platform/PdfFilePrinter.h"
-#include "platform/PrinterErrors.h"
 #include "print/BatchPrint.h"
-#include "session/MainSession.h"
-#include "tools/OrderList.h"
+#include "print/StartState.h"
+#include "orders/OrderList.h"
+#include "tools/CommandLine.h"
+#include "tools/PrintTarget.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
 
@@ -31,63 +30,26 @@ using namespace Qt::StringLiterals;
 constexpr int kSenderProfiles = 10;
 
 struct BatchArgs {
-    QString printer;  // empty: the system's default printer
-    QString pdf;
-    QString startDir = u"."_s;
+    QString startDir;
     QString columns;
     QString orders;
     int sender = 1;
     bool check = false;
 };
 
-const QString kUsage =
-    u"batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] [--columns MAP.json] ORDERS.csv"_s;
-
-std::optional<QString> parseArgs(const QStringList &args, BatchArgs &out)
+std::optional<QString> readArgs(const Arguments &args, BatchArgs &out)
 {
-    bool targetChosen = false;
-    bool optionsDone = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (optionsDone || !arg.startsWith(u'-') || arg == "-"_L1) {
-            if (!out.orders.isEmpty())
-                return u"one order list only, '%1' is a second (%2)"_s.arg(arg, kUsage);
-            out.orders = arg;
-            continue;
-        }
-        if (arg == "--"_L1) {
-            optionsDone = true;
-            continue;
-        }
-        if (arg == "--check"_L1) {
-            out.check = true;
-            continue;
-        }
-        QString *value = nullptr;
-        if (arg == "--printer"_L1 || arg == "--pdf"_L1) {
-            if (targetChosen)
-                return u"give either --printer or --pdf, once"_s;
-            targetChosen = true;
-            value = arg == "--printer"_L1 ? &out.printer : &out.pdf;
-        } else if (arg == "--start-dir"_L1 || arg == "--columns"_L1 || arg == "--sender"_L1) {
-            value = arg == "--start-dir"_L1 ? &out.startDir : arg == "--columns"_L1 ? &out.columns : nullptr;
-        } else {
-            return u"unknown argument '%1' (%2)"_s.arg(arg, kUsage);
-        }
-        if (i + 1 >= args.size() || args[i + 1].isEmpty() || args[i + 1].startsWith("--"_L1))
-            return u"%1 needs a value"_s.arg(arg);
-        const QString &next = args[++i];
-        if (value) {
-            *value = next;
-            continue;
-        }
+    out.startDir = args.value(u"--start-dir"_s, u"."_s);
+    out.columns = args.value(u"--columns"_s);
+    out.orders = args.operands().front();
+    out.check = args.has(u"--check"_s);
+    if (args.has(u"--sender"_s)) {
+        const QString value = args.value(u"--sender"_s);
         bool ok = false;
-        out.sender = next.toInt(&ok);
+        out.sender = value.toInt(&ok);
         if (!ok || out.sender < 1 || out.sender > kSenderProfiles)
-            return u"--sender takes a profile from 1 to %1, not '%2'"_s.arg(kSenderProfiles).arg(next);
+            return u"--sender takes a profile from 1 to %1, not '%2'"_s.arg(kSenderProfiles).arg(value);
     }
-    if (out.orders.isEmpty())
-        return u"no order list given (%1)"_s.arg(kUsage);
     if (!QFileInfo(out.startDir).isDir())
         return u"--start-dir '%1' is no folder"_s.arg(out.startDir);
     return std::nullopt;
@@ -100,9 +62,7 @@ std::optional<QString> parseArgs(const QStringList &args, BatchArgs &out)
 std::optional<InputError> loadBase(const BatchArgs &a, TNkPrinter &printer, TShipment &base)
 {
     try {
-        MainSession session(printer);
-        session.loadBase(a.startDir, a.sender - 1);
-        base = session.shipment();
+        base = StartState::load(printer, a.startDir, a.sender - 1);
         return std::nullopt;
     } catch (const ENkPrinter &e) {
         return InputError{kFailed, e.message()};
@@ -150,8 +110,14 @@ private:
 // 1 for a printer or file failure.
 int runBatch(const QStringList &args)
 {
+    const CommandSpec &spec = CommandLine::command("batch");
+    Arguments parsed;
+    if (const auto error = CommandLine::parse(spec, args, parsed))
+        return fail(kBadInput, *error);
+    if (parsed.helpAsked())
+        return CommandLine::printHelp(spec);
     BatchArgs a;
-    if (const auto error = parseArgs(args, a))
+    if (const auto error = readArgs(parsed, a))
         return fail(kBadInput, *error);
 
     OrderList::ColumnMap columns;
@@ -161,19 +127,12 @@ int runBatch(const QStringList &args)
     }
 
     // The printer exists before the base, since the registration selects its printer on it.
-    // A check prints nothing and needs no print service: the PDF target stands in (it writes
-    // only when a job ends), and the offsets it checks do not depend on the printer.
-    std::unique_ptr<TNkPrinter> printer;
-    CupsPrinter *queue = nullptr;
-    if (a.check || !a.pdf.isEmpty()) {
-        printer = std::make_unique<PdfFilePrinter>(a.pdf);
-    } else {
-        auto cups = std::make_unique<CupsPrinter>();
-        queue = cups.get();
-        printer = std::move(cups);
-    }
+    // A check prints nothing and needs no print service: the PDF target stands in, and the
+    // offsets it checks do not depend on the printer.
+    PrintTarget target(parsed);
+    TNkPrinter &printer = target.open(a.check);
     TShipment base;
-    if (const auto error = loadBase(a, *printer, base))
+    if (const auto error = loadBase(a, printer, base))
         return fail(error->code, error->message);
 
     OrderList::Result result = OrderList::read(a.orders, base, columns);
@@ -205,29 +164,18 @@ int runBatch(const QStringList &args)
 
     QJsonObject out;
     try {
-        if (queue && !a.printer.isEmpty()) {
-            // Never let an unknown name fall through to another queue.
-            const int index = queue->printerNames().indexOf(a.printer);
-            if (index < 0)
-                return fail(kFailed, PrinterErrors::notFound(a.printer));
-            queue->setPrinterIndex(index);
-        }
+        target.selectNamed();
         ProgressLine progress;
-        const int pages = BatchPrint::run(result.shipments, *printer, progress.callback());
+        const int pages = BatchPrint::run(result.shipments, printer, progress.callback());
         progress.finish();
-        if (queue) {
-            out.insert(u"printer"_s, queue->printerName());
-            out.insert(u"job"_s, queue->lastJobId());
-        } else {
-            out.insert(u"file"_s, QFileInfo(a.pdf).absoluteFilePath());
-        }
+        target.describe(out);
         out.insert(u"pages"_s, pages);
         out.insert(u"Label_dpix"_s, result.shipments.front().Label_dpix);
         out.insert(u"Label_dpiy"_s, result.shipments.front().Label_dpiy);
-    } catch (const EConvertError &e) {
-        return fail(kBadInput, u"%1: nothing printed: %2"_s.arg(name, e.message()));
     } catch (const Exception &e) {
-        return fail(kFailed, e.message());
+        const int code = PrintTarget::exitCode(e);
+        // A value the slip cannot use stops the job before a page leaves: say so.
+        return fail(code, code == kBadInput ? u"%1: nothing printed: %2"_s.arg(name, e.message()) : e.message());
     }
     return writeJson(out);
 }

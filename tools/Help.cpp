@@ -1,5 +1,7 @@
 #include "tools/Help.h"
 
+#include "tools/CommandLine.h"
+
 #include "mivo_version.h"
 
 #include <cstdio>
@@ -8,10 +10,9 @@ namespace mivo::tool {
 
 namespace {
 
-// Kept beside the commands' own messages: a change of input, output or exit code belongs here
-// too, and in the manual page (packaging/mivo_tool.1).
-const char kHelp[] = R"(usage: mivo_tool COMMAND [ARGUMENTS]
+const char kIntro[] = R"(usage: mivo_tool COMMAND [ARGUMENTS]
        mivo_tool --help | --version
+       mivo_tool COMMAND --help
 
 Works on one Yu-Pack delivery slip without a window. A shipment is one JSON
 object whose keys are the slip's field names (listed below); an absent key keeps
@@ -19,51 +20,9 @@ its start value. Texts are UTF-8. Results are JSON on standard output, messages
 go to standard error.
 
 Commands:
-  layout < shipment.json
-      The slip's placements: a JSON array of objects with the entry's number
-      "no", the "text", its position "x"/"y" in slip units (1/160 inch), the
-      same in printer dots "dotX"/"dotY" (from the shipment's resolution and
-      offsets), the "font" and its "size" in points.
+)";
 
-  print [--printer NAME | --pdf FILE] < shipment.json
-      Prints the slip without asking: on the print service's default printer,
-      on the queue NAME (an unknown name is an error, never another queue), or
-      into the PDF file FILE. Writes a JSON object with "printer" and "job" (the
-      print job's number) or "file" (its absolute path), and the resolution
-      printed at, "Label_dpix" and "Label_dpiy".
-
-  preview [--png FILE] [--dpi N] < shipment.json
-      Draws the slip as a print would draw it, at N dots per inch (default
-      300, from 50 to 1200), on a white page of the slip form (8.5 x 4 inches),
-      and writes it as PNG: into FILE, with a JSON object giving its "file",
-      "dpi", "width" and "height" in pixels; without --png, the PNG itself on
-      standard output (refused when that is a terminal). The shipment's
-      Label_dpix and Label_dpiy are replaced by N, as a printer's would be.
-
-  batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N]
-        [--columns MAP.json] [--check] ORDERS.csv
-      Prints a shop's order list (CSV, UTF-8 or code page 932) as one job with
-      one page per row, in the file's order. Every row is checked first: any
-      bad row stops the batch before anything is printed, with every bad row
-      listed. --check only checks. Progress goes to standard error when it is
-      a terminal. Each row is built on what the program would show at start in
-      the folder DIR (default: the current one): the printer, paper feed and
-      offsets of its settings and registration files, and the sender profile
-      of tab N (1 to 10, default 1), which must exist. Without --printer or
-      --pdf the job goes to the printer registered for the feed.
-
-  settings FILE
-      Reads the settings file FILE (code page 932) as the program does at
-      start-up and writes the shipment it gives. A missing file is reported on
-      standard error and every key takes its start value.
-
-  transfer < pasted.txt
-      Splits pasted text, such as an order mail, into the recipient's fields:
-      a JSON object with "Edit_Zip", "Edit_Add1", "Edit_Add2", "Edit_Custo1",
-      "Edit_tel", "Label_Warning", the remaining lines "Memo1", and "message"
-      (null, or why nothing was transferred).
-
-Shipment keys (an example: tests/data/sample_shipment.json in the sources):
+const char kShipmentKeys[] = R"(Shipment keys (an example: tests/data/sample_shipment.json in the sources):
   texts    Edit_Zip Edit_Add1 Edit_Add2 Edit_Custo1 Edit_tel; the sender's
            Edit_MyZip Edit_MyADD1 Edit_MyADD2 Edit_My Edit_MyTEL; the delivery
            date Edit_de_date1 Edit_de_date2 Edit_de_date3; the goods Edit_G1
@@ -74,8 +33,9 @@ Shipment keys (an example: tests/data/sample_shipment.json in the sources):
   choices  ComboBox_SEL (0 手差し, 1 連続), ComboBox_FontSize (0, 1, 2 for 10,
            11, 12 points): the position, -1 for none
   date     DateTimePicker_1: "yyyy-MM-dd"
+)";
 
-Exit status:
+const char kExitStatus[] = R"(Exit status:
   0  done (for print and batch: the pages were handed to the queue or written
      to the file)
   1  the work failed: printer, print service or file
@@ -85,9 +45,18 @@ Exit status:
 
 } // namespace
 
+QString exitStatus()
+{
+    return QString::fromUtf8(kExitStatus);
+}
+
 int printHelp()
 {
-    std::fputs(kHelp, stdout);
+    QString text = QString::fromUtf8(kIntro);
+    for (const CommandSpec &c : CommandLine::commands())
+        text += CommandLine::helpBlock(c) + u'\n';
+    text += QString::fromUtf8(kShipmentKeys) + u'\n' + exitStatus();
+    std::fputs(text.toUtf8().constData(), stdout);
     return 0;
 }
 

@@ -3,11 +3,11 @@
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIo.h"
-#include "platform/NkPrinter.h"
-#include "platform/PainterCanvas.h"
-#include "platform/PdfFilePrinter.h"
-#include "platform/PrinterErrors.h"
+#include "platform/printers/ImagePrinter.h"
+#include "platform/printers/PdfFilePrinter.h"
 #include "print/PrintCommand.h"
+#include "tools/CommandLine.h"
+#include "tools/PrintTarget.h"
 #include "tools/ShipmentJson.h"
 #include "tools/ToolIo.h"
 
@@ -15,11 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
 
 #include <unistd.h>
 
-#include <memory>
+#include <optional>
 
 namespace mivo::tool {
 
@@ -30,119 +29,22 @@ constexpr int kDefaultDpi = 300;
 // of pixels, and more would only exhaust the memory.
 constexpr int kMinDpi = 50;
 constexpr int kMaxDpi = 1200;
-// The slip form: 4 inches high, the pitch of the continuous forms; 8.5 inches wide, which
-// holds the rightmost placement (the time-slot mark at 1215/160 inch) with room for an offset.
-constexpr double kFormWidthInches = 8.5;
-constexpr double kFormHeightInches = 4.0;
-
-// A printer whose one page is an image of the slip form at a chosen resolution, the corner of
-// the image at device (0,0), white where nothing is drawn. It draws through the same canvas as
-// the printers of the print service, so the preview is the page they would receive.
-class ImagePrinter : public TNkPrinter {
-public:
-    explicit ImagePrinter(int dpi) : m_dpi(dpi) {}
-    ~ImagePrinter() override { abortDoc(); }
-
-    QStringList printerNames() const override { return {QStringLiteral("PNG")}; }
-    int printerIndex() const override { return 0; }
-    void setPrinterIndex(int index) override
-    {
-        if (index < -1 || index > 0)
-            throw ENKPrinterRangeError(PrinterErrors::indexOutOfRange(index));
-    }
-    QStringList paperSizeNames() const override { return {QStringLiteral("slip")}; }
-    int paperSizeIndex() const override { return 0; }
-    QStringList binNames() const override { throw ENkPrinter(PrinterErrors::binsUnavailable(QStringLiteral("PNG"))); }
-    int binIndex() const override { throw ENkPrinter(PrinterErrors::binsUnavailable(QStringLiteral("PNG"))); }
-    int xDpi() const override { return m_dpi; }
-    int yDpi() const override { return m_dpi; }
-    int xScale() const override { return 100; }
-    int yScale() const override { return 100; }
-
-    void beginDoc(const QString &) override
-    {
-        if (m_painter)
-            throw ENkPrinter(PrinterErrors::docAlreadyStarted());
-        m_image = QImage(qRound(kFormWidthInches * m_dpi), qRound(kFormHeightInches * m_dpi), QImage::Format_RGB32);
-        if (m_image.isNull())
-            throw ENkPrinter(PrinterErrors::pageNotCreated());
-        // Point sizes become dots through the image's own resolution, as on a printer.
-        const int dotsPerMeter = qRound(m_dpi / 0.0254);
-        m_image.setDotsPerMeterX(dotsPerMeter);
-        m_image.setDotsPerMeterY(dotsPerMeter);
-        m_image.fill(Qt::white);
-        m_painter = std::make_unique<QPainter>();
-        if (!m_painter->begin(&m_image)) {
-            m_painter.reset();
-            throw ENkPrinter(PrinterErrors::pageNotCreated());
-        }
-        m_canvas = std::make_unique<PainterCanvas>(*m_painter);
-    }
-    void newPage() override { throw ENkPrinter(PrinterErrors::pageNotCreated()); }
-    PrinterCanvas &canvas() override
-    {
-        if (!m_canvas)
-            throw ENkPrinter(PrinterErrors::docNotStarted());
-        return *m_canvas;
-    }
-    void endDoc() override
-    {
-        if (!m_painter)
-            throw ENkPrinter(PrinterErrors::docNotStarted());
-        m_canvas.reset();
-        const bool ended = m_painter->end();
-        m_painter.reset();
-        if (!ended)
-            throw ENkPrinter(PrinterErrors::pageNotCreated());
-    }
-    void abortDoc() override
-    {
-        m_canvas.reset();
-        if (m_painter)
-            m_painter->end();
-        m_painter.reset();
-        m_image = QImage();
-    }
-
-    const QImage &image() const { return m_image; }
-
-private:
-    int m_dpi;
-    QImage m_image;
-    std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<PainterCanvas> m_canvas;
-};
 
 struct PreviewArgs {
     QString png;  // empty: standard output
     int dpi = kDefaultDpi;
 };
 
-std::optional<QString> parseArgs(const QStringList &args, PreviewArgs &out)
+std::optional<QString> readArgs(const Arguments &args, PreviewArgs &out)
 {
-    bool pngGiven = false;
-    bool dpiGiven = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        const bool isPng = arg == QLatin1String("--png");
-        if (!isPng && arg != QLatin1String("--dpi"))
-            return QStringLiteral("unknown argument '%1' (preview [--png FILE] [--dpi N])").arg(arg);
-        if (i + 1 >= args.size() || args[i + 1].isEmpty())
-            return QStringLiteral("%1 needs a value").arg(arg);
-        bool &given = isPng ? pngGiven : dpiGiven;
-        if (given)
-            return QStringLiteral("give %1 once").arg(arg);
-        given = true;
-        const QString &value = args[++i];
-        if (isPng) {
-            out.png = value;
-            continue;
-        }
-        bool ok = false;
-        out.dpi = value.toInt(&ok);
-        if (!ok || out.dpi < kMinDpi || out.dpi > kMaxDpi || value.front() == QLatin1Char('+'))
-            return QStringLiteral("--dpi: '%1' is no whole number from %2 to %3").arg(value).arg(kMinDpi).arg(kMaxDpi);
-    }
+    out.png = args.value(QStringLiteral("--png"));
+    if (!args.has(QStringLiteral("--dpi")))
+        return std::nullopt;
+    const QString value = args.value(QStringLiteral("--dpi"));
+    bool ok = false;
+    out.dpi = value.toInt(&ok);
+    if (!ok || out.dpi < kMinDpi || out.dpi > kMaxDpi || value.front() == QLatin1Char('+'))
+        return QStringLiteral("--dpi: '%1' is no whole number from %2 to %3").arg(value).arg(kMinDpi).arg(kMaxDpi);
     return std::nullopt;
 }
 
@@ -167,8 +69,14 @@ int writeStdout(const QByteArray &bytes)
 // JSON object about it on standard output; or, without --png, to standard output itself.
 int runPreview(const QStringList &args)
 {
+    const CommandSpec &spec = CommandLine::command("preview");
+    Arguments parsed;
+    if (const auto error = CommandLine::parse(spec, args, parsed))
+        return fail(kBadInput, *error);
+    if (parsed.helpAsked())
+        return CommandLine::printHelp(spec);
     PreviewArgs options;
-    if (const auto error = parseArgs(args, options))
+    if (const auto error = readArgs(parsed, options))
         return fail(kBadInput, *error);
     // Before any work: a refused target or a terminal as output costs nothing.
     if (!options.png.isEmpty() && !PdfFilePrinter::isReplaceableTarget(options.png))
@@ -184,16 +92,14 @@ int runPreview(const QStringList &args)
     QSize size;
     try {
         ImagePrinter printer(options.dpi);
-        PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+        PrintCommand::run(shipment, printer);
         size = printer.image().size();
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         if (!printer.image().save(&buffer, "PNG"))
             return fail(kFailed, QStringLiteral("cannot encode the preview as PNG"));
-    } catch (const EConvertError &e) {
-        return fail(kBadInput, e.message());
     } catch (const Exception &e) {
-        return fail(kFailed, e.message());
+        return fail(PrintTarget::exitCode(e), e.message());
     }
 
     if (options.png.isEmpty())

@@ -1,5 +1,6 @@
 #include "tools/ShipmentJson.h"
 
+#include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
@@ -15,14 +16,6 @@ namespace mivo {
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-// Deduced by C++20 compilers on their own; clang before 17 (the fuzz build) needs it said.
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 QString wrongType(QLatin1StringView key, const QString &expected)
 {

@@ -1,4 +1,4 @@
-#include "tools/Commands.h"
+#include "tools/CommandLine.h"
 #include "tools/Help.h"
 #include "tools/ToolIo.h"
 
@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 
 #include <sys/stat.h>
@@ -15,65 +14,28 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-using Arguments = QList<QByteArray>;
-
-struct Command {
-    const char *name;
-    bool needsFonts;  // measuring or drawing text needs the Gui application and its fonts
-    int (*run)(const Arguments &);
-    const char *usage;
-};
-
-// Commands that take their arguments as text. A file name is bytes: only a command that opens
-// one by name needs them as given, since text drops bytes that are not UTF-8.
-template <int (*run)(const QStringList &)>
-int asText(const Arguments &args)
-{
-    QStringList text;
-    for (const QByteArray &arg : args)
-        text.append(QFile::decodeName(arg));
-    return run(text);
-}
-
-const Command kCommands[] = {
-    {"batch", true, asText<mivo::tool::runBatch>,
-     "batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] [--columns MAP.json] ORDERS.csv"},
-    {"layout", false, asText<mivo::tool::runLayout>, "layout < shipment.json"},
-    {"print", true, asText<mivo::tool::runPrint>, "print [--printer NAME | --pdf FILE] < shipment.json"},
-    {"preview", true, asText<mivo::tool::runPreview>, "preview [--png FILE] [--dpi N] < shipment.json"},
-    {"settings", false, mivo::tool::runSettings, "settings FILE"},
-    {"transfer", true, asText<mivo::tool::runTransfer>, "transfer < pasted.txt"},
-};
-
-int usage()
-{
-    std::fprintf(stderr, "usage:\n");
-    for (const Command &c : kCommands)
-        std::fprintf(stderr, "  mivo_tool %s\n", c.usage);
-    std::fprintf(stderr, "  mivo_tool --help | --version\n");
-    return mivo::tool::kBadInput;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     mivo::tool::holdClosedStandardStreams();
+    using mivo::tool::CommandLine;
     if (argc < 2)
-        return usage();
+        return CommandLine::usage();
     if (argc == 2 && qstrcmp(argv[1], "--help") == 0)
         return mivo::tool::printHelp();
     if (argc == 2 && qstrcmp(argv[1], "--version") == 0)
         return mivo::tool::printVersion();
-    const Command *command = nullptr;
-    for (const Command &c : kCommands) {
-        if (qstrcmp(argv[1], c.name) == 0)
-            command = &c;
-    }
+    const mivo::tool::CommandSpec *command = CommandLine::find(argv[1]);
     if (!command)
-        return usage();
+        return CommandLine::usage();
+    {
+        // Help needs neither the application nor its fonts.
+        QList<QByteArray> given;
+        for (int i = 2; i < argc; ++i)
+            given.append(QByteArray(argv[i]));
+        mivo::tool::Arguments parsed;
+        if (!CommandLine::parse(*command, CommandLine::decode(given), parsed) && parsed.helpAsked())
+            return CommandLine::printHelp(*command);
+    }
 
     std::unique_ptr<QCoreApplication> app;
     if (command->needsFonts) {
@@ -97,7 +59,7 @@ int main(int argc, char **argv)
     }
     // The application has taken out the arguments that were its own (such as -platform) and
     // shortened argc; what is left after the command's name is the command's, byte for byte.
-    Arguments args;
+    QList<QByteArray> args;
     for (int i = 2; i < argc; ++i)
         args.append(QByteArray(argv[i]));
     return command->run(args);

@@ -26,7 +26,7 @@ const QStringList &AddressWords()
     return words;
 }
 
-bool SpeedButton_46Click(QStringView text)
+bool isPrefecture(QStringView text)
 {
     for (const QString &name : PrefectureNames()) {
         if (text == name)
@@ -35,7 +35,7 @@ bool SpeedButton_46Click(QStringView text)
     return false;
 }
 
-qsizetype SpeedButton_Name_AddrClick(QStringView text)
+qsizetype addressScore(QStringView text)
 {
     const QStringView trimmed = trimAsciiView(text);
     qsizetype score = 0;

@@ -13,11 +13,13 @@ const QStringList &PrefectureNames();
 const QStringList &AddressWords();
 
 // The prefecture test: whether the text is exactly one of the 47 names (no blank around it).
-bool SpeedButton_46Click(QStringView text);
+// The button it once was: SpeedButton_46Click.
+bool isPrefecture(QStringView text);
 
 // The address score: the text trimmed, then the occurrences of every keyword in it added up,
 // each keyword counted on its own (中学校 counts for 中学 as well).
-qsizetype SpeedButton_Name_AddrClick(QStringView text);
+// The button it once was: SpeedButton_Name_AddrClick.
+qsizetype addressScore(QStringView text);
 
 // The longest text that is always taken for the name, whatever its score.
 constexpr qsizetype kMaxShortName = 6;

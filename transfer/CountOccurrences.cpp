@@ -24,7 +24,7 @@ const QStringList &MailWords()
     return words;
 }
 
-qsizetype SpeedButton_HowManyWordsClick(QStringView text)
+qsizetype mailMarkerCount(QStringView text)
 {
     qsizetype count = 0;
     for (const QString &word : MailWords())

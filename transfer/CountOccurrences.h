@@ -16,6 +16,7 @@ const QStringList &MailWords();
 
 // The marker count: the occurrences of every mail and web marker in text, added up. The markers
 // overlap (".com" counts for ".co" as well); only whether the count is above 0 matters.
-qsizetype SpeedButton_HowManyWordsClick(QStringView text);
+// The button it once was: SpeedButton_HowManyWordsClick.
+qsizetype mailMarkerCount(QStringView text);
 
 } // namespace mivo

@@ -70,7 +70,7 @@ QString stripLabels(const QString &line)
     return text;
 }
 
-QStringList SpeedButton_trimClick(const QStringList &memo)
+QStringList stripMemoLabels(const QStringList &memo)
 {
     QStringList lines;
     lines.reserve(kWorkingLines);

@@ -24,6 +24,7 @@ QString stripLabels(const QString &line);
 
 // Label stripping of the memo: its first seven lines (absent ones empty), each stripped; the
 // result holds exactly seven lines.
-QStringList SpeedButton_trimClick(const QStringList &memo);
+// The button it once was: SpeedButton_trimClick.
+QStringList stripMemoLabels(const QStringList &memo);
 
 } // namespace mivo

@@ -31,12 +31,12 @@ QList<QStringView> memoLines(QStringView text, qsizetype maxLines)
     return lines;
 }
 
-QList<QStringView> SpeedButton_Memo21Click(QStringView memoText)
+QList<QStringView> selectMemoLines(QStringView memoText)
 {
     QList<QStringView> kept;
     for (const QStringView line : memoLines(memoText, kReflowLines)) {
         const QStringView trimmed = trimAsciiView(line);
-        if (!trimmed.isEmpty() && SpeedButton_HowManyWordsClick(trimmed) == 0)
+        if (!trimmed.isEmpty() && mailMarkerCount(trimmed) == 0)
             kept.append(trimmed);
     }
     return kept;
@@ -87,7 +87,7 @@ QList<QStringView> reflowDisplayLines(QStringView line, const ReflowMetrics &met
     return out;
 }
 
-QStringList SpeedButton_Memo22Click(const QList<QStringView> &keptLines, const ReflowMetrics &metrics)
+QStringList reflowReadBack(const QList<QStringView> &keptLines, const ReflowMetrics &metrics)
 {
     // The box is padded with empty lines up to 16; those only ever give empty display lines.
     QStringList memo;

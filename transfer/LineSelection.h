@@ -27,7 +27,8 @@ QList<QStringView> memoLines(QStringView text, qsizetype maxLines);
 
 // Line selection: of the first 16 memo lines, the trimmed ones that are not empty and hold no
 // mail or web marker, in their order. The views point into memoText.
-QList<QStringView> SpeedButton_Memo21Click(QStringView memoText);
+// The button it once was: SpeedButton_Memo21Click.
+QList<QStringView> selectMemoLines(QStringView memoText);
 
 // The display lines of one line in the reflow box, at most maxLines of them: a line that fits
 // stays whole; a longer one breaks after the last blank that fits (a blank may hang past the
@@ -37,6 +38,7 @@ QList<QStringView> reflowDisplayLines(QStringView line, const ReflowMetrics &met
 
 // Reflow read-back: the kept lines go into the reflow box one after the other; of its first 16
 // display lines, the trimmed ones that are not empty become the memo's new lines.
-QStringList SpeedButton_Memo22Click(const QList<QStringView> &keptLines, const ReflowMetrics &metrics);
+// The button it once was: SpeedButton_Memo22Click.
+QStringList reflowReadBack(const QList<QStringView> &keptLines, const ReflowMetrics &metrics);
 
 } // namespace mivo

@@ -38,12 +38,12 @@ QString noTransferTextMessage()
 TransferResult transferText(QStringView memoText, const ReflowMetrics &metrics)
 {
     TransferResult result;
-    const QStringList selected = SpeedButton_Memo22Click(SpeedButton_Memo21Click(memoText), metrics);
+    const QStringList selected = reflowReadBack(selectMemoLines(memoText), metrics);
     if (selected.isEmpty()) {
         result.noText = true;
         return result;
     }
-    result.Memo1 = SpeedButton_1lineClick(SpeedButton_trimClick(selected));
+    result.Memo1 = splitPostalCode(stripMemoLabels(selected));
 
     std::array<QString, kWorkingLines> lines;
     for (qsizetype i = 0; i < kWorkingLines; ++i)
@@ -53,7 +53,7 @@ TransferResult transferText(QStringView memoText, const ReflowMetrics &metrics)
     // Postal code and phone lines go first, so that neither can become the name or an address.
     // A second one of either kind is consumed all the same.
     for (QString &line : lines) {
-        switch (SpeedButton_ZipTel_ChkClick(line)) {
+        switch (classifyZipTel(line)) {
         case ZipTelKind::Zip:
             takeFirst(found.zip, line);
             line.clear();
@@ -70,9 +70,9 @@ TransferResult transferText(QStringView memoText, const ReflowMetrics &metrics)
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
-        if (SpeedButton_46Click(line)) {
+        if (isPrefecture(line)) {
             takeFirst(found.prefecture, line);
-        } else if (SpeedButton_Name_AddrClick(line) == 0 || line.size() <= kMaxShortName) {
+        } else if (addressScore(line) == 0 || line.size() <= kMaxShortName) {
             takeFirst(found.name, line);
         } else if (found.add1.isEmpty()) {
             found.add1 = line;
@@ -86,10 +86,7 @@ TransferResult transferText(QStringView memoText, const ReflowMetrics &metrics)
     result.Edit_Add2 = found.add2;
     result.Edit_Custo1 = found.name;
     result.Edit_tel = ZenToHan(found.tel);
-    TShipment check;
-    check.Edit_Add1 = result.Edit_Add1;
-    check.Edit_Warning();
-    result.Label_Warning = check.Label_Warning;
+    result.Label_Warning = TShipment::addressWarning(result.Edit_Add1);
     return result;
 }
 

@@ -39,7 +39,7 @@ const QStringList &ZipTelChars()
     return chars;
 }
 
-ZipTelKind SpeedButton_ZipTel_ChkClick(QStringView text)
+ZipTelKind classifyZipTel(QStringView text)
 {
     const qsizetype g = trimAsciiView(text).size();
     qsizetype d = 0;
@@ -55,7 +55,7 @@ ZipTelKind SpeedButton_ZipTel_ChkClick(QStringView text)
     return ZipTelKind::Undecided;
 }
 
-QStringList SpeedButton_1lineClick(const QStringList &memo)
+QStringList splitPostalCode(const QStringList &memo)
 {
     QStringList lines;
     lines.reserve(kWorkingLines);
@@ -72,7 +72,7 @@ QStringList SpeedButton_1lineClick(const QStringList &memo)
             && line.at(kZipLength + restLength).isLowSurrogate())
             --restLength;
         const QString rest = line.sliced(kZipLength, restLength);
-        if (rest.size() < kMinRest || SpeedButton_ZipTel_ChkClick(head) != ZipTelKind::Zip)
+        if (rest.size() < kMinRest || classifyZipTel(head) != ZipTelKind::Zip)
             continue;
         for (qsizetype later = k + 1; later < kWorkingLines; ++later) {
             if (trimAscii(lines.at(later)).isEmpty()) {

@@ -19,12 +19,14 @@ const QStringList &ZipTelChars();
 // trimmed, f the number of its characters that are not digits or hyphens. Eight characters
 // with f = 0 are a postal code; more than ten with f <= 1 a phone; more than ten with f >= 3
 // an address; anything else is undecided.
-ZipTelKind SpeedButton_ZipTel_ChkClick(QStringView text);
+// The button it once was: SpeedButton_ZipTel_ChkClick.
+ZipTelKind classifyZipTel(QStringView text);
 
 // Postal code split of the memo: a line that begins with a postal code of eight characters
 // and goes on for at least seven more keeps the code; the rest (at most 80 characters, untrimmed)
 // moves to the first later line that is empty after trimming, and is lost when there is none.
 // Reads the first seven lines (each trimmed, absent ones empty); returns exactly seven.
-QStringList SpeedButton_1lineClick(const QStringList &memo);
+// The button it once was: SpeedButton_1lineClick.
+QStringList splitPostalCode(const QStringList &memo);
 
 } // namespace mivo

@@ -6,10 +6,10 @@
 // Prints the job's number (on a queue) or nothing (into a file) on standard output.
 
 #include "shipment/Shipment.h"
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 #include "platform/Exceptions.h"
 #include "platform/FontSubstitutes.h"
-#include "platform/PdfFilePrinter.h"
+#include "platform/printers/PdfFilePrinter.h"
 #include "print/BatchPrint.h"
 #include "tools/ShipmentJson.h"
 

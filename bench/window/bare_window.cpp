@@ -1,7 +1,7 @@
 // A bare Qt window of the main window's shape, for comparing start-up time and idle memory:
 // 682 × 646, the same font, and as many line edits, tabs, combo boxes, check boxes and buttons,
 // with none of the program's work. With a file argument it saves a picture of itself right after
-// it is shown and ends, as the program does with MIVO_SCREENSHOT.
+// its first paint and ends, as the program does with MIVO_SCREENSHOT (after its start sequence).
 
 #include "platform/FontSubstitutes.h"
 
@@ -16,6 +16,23 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+struct FirstPaint : QObject {
+    std::function<void()> then;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && then)
+            std::exchange(then, nullptr)();
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -43,13 +60,17 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 30; ++i)
         new QLabel(QStringLiteral("おところ"), &window);
     (new QStatusBar(&window))->setGeometry(0, 630, 682, 16);
-    window.show();
+    FirstPaint firstPaint;
     if (argc > 1) {
-        const QString path = QString::fromLocal8Bit(argv[1]);
-        QTimer::singleShot(0, &window, [&window, path] {
-            window.grab().save(path, "PNG");
-            window.close();
-        });
+        // As the program does: the picture once the window has painted itself on the screen.
+        firstPaint.then = [&window, path = QString::fromLocal8Bit(argv[1])] {
+            QTimer::singleShot(0, &window, [&window, path] {
+                window.grab().save(path, "PNG");
+                window.close();
+            });
+        };
+        window.installEventFilter(&firstPaint);
     }
+    window.show();
     return QApplication::exec();
 }

@@ -4,9 +4,9 @@
 // queue (its name is the first argument).
 
 #include "shipment/Shipment.h"
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 #include "platform/FontSubstitutes.h"
-#include "platform/PdfFilePrinter.h"
+#include "platform/printers/PdfFilePrinter.h"
 #include "print/PrintCommand.h"
 
 #include <QGuiApplication>
@@ -52,7 +52,7 @@ void BM_PrintCommandFromTheWindow(benchmark::State &state)
     printer.setPrinterIndex(int(printer.printerNames().indexOf(g_queue)));
     TShipment shipment = sampleShipment();
     for (auto _ : state)
-        PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+        PrintCommand::run(shipment, printer);
 }
 
 // The same slip, already a PDF, handed to the same queue with libcups.
@@ -63,7 +63,7 @@ void BM_FinishedPdfThroughLibcups(benchmark::State &state)
     {
         PdfFilePrinter printer(pdf);
         TShipment shipment = sampleShipment();
-        PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+        PrintCommand::run(shipment, printer);
     }
     const QByteArray queue = g_queue.toUtf8();
     const QByteArray file = pdf.toLocal8Bit();

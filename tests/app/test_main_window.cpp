@@ -7,24 +7,30 @@
 #include "controls/SaNumEdit.h"
 #include "platform/Clock.h"
 #include "platform/Cp932Codec.h"
+#include "platform/FileIo.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
+#include "shipment/ShipmentFields.h"
 
-#include "BoxScriptFailure.h"
+#include "tests/support/BoxScriptFailure.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -32,6 +38,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace mivo;
 using Answer = MessageBox::Answer;
@@ -89,6 +97,12 @@ struct Fixture {
     }
 };
 
+TNkPrinter &printerForBinding()
+{
+    static RecordingPrinter printer{{RecordingPrinter::Device{u"Office"_qs}}};
+    return printer;
+}
+
 QWidget *focused()
 {
     return QApplication::focusWidget();
@@ -120,9 +134,12 @@ private slots:
     }
 
     void firstStartInAnEmptyFolder();
+    void startsAfterItsFirstPaint();
     void startWithAnOutOfRangeFeed();
     void startWithoutAProfile();
     void namesAndLayout();
+    void everyEntryFieldHasAControlOfItsKind_data();
+    void everyEntryFieldHasAControlOfItsKind();
     void shutdownWritesTheFields_data();
     void shutdownWritesTheFields();
     void saveBeforeLogoutAndAgainAtTheEnd();
@@ -142,6 +159,17 @@ private slots:
     void addressCheckOnEntry();
     void mailButton();
     void positionDialogFromTheWindow();
+    void positionDialogShowingsAlike();
+    void printerLinesAreDisplays_data();
+    void printerLinesAreDisplays();
+    void programValuesShowFromTheStart_data();
+    void programValuesShowFromTheStart();
+    void typingKeepsTheCaret();
+    void startUpBoxStandsOverTheLoadedWindow();
+    void registrationWriteFailureSaysWrite_data();
+    void registrationWriteFailureSaysWrite();
+    void smallScreen_data();
+    void smallScreen();
 };
 
 void TestMainWindow::firstStartInAnEmptyFolder()
@@ -199,6 +227,28 @@ void TestMainWindow::startWithoutAProfile()
     QCOMPARE(w.Edit_My->text(), u"設定の名前"_qs);
 }
 
+void TestMainWindow::everyEntryFieldHasAControlOfItsKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    // By the member's type, in the order of ShipmentMember's alternatives.
+    const char *const kinds[] = {"QLineEdit", "QLineEdit", "QCheckBox", "QComboBox", "QDateEdit"};
+    for (const ShipmentField &field : shipmentFields()) {
+        if (field.entry)
+            QTest::newRow(field.name.data()) << QString(field.name) << QString::fromLatin1(kinds[field.member.index()]);
+    }
+}
+
+void TestMainWindow::everyEntryFieldHasAControlOfItsKind()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    TForm_Main w(printerForBinding());
+    QWidget *control = w.findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name));
+    QVERIFY2(control->inherits(kind.toLatin1().constData()), control->metaObject()->className());
+}
+
 void TestMainWindow::namesAndLayout()
 {
     Fixture f;
@@ -211,10 +261,14 @@ void TestMainWindow::namesAndLayout()
     QCOMPARE(w.Memo1->size(), QSize(474, 108));
     QCOMPARE(w.Edit_Add1->width(), 440);
     QCOMPARE(w.Edit_G3->width(), 270);
+    QCOMPARE(w.Edit_MyZip->width(), 78);
+    QCOMPARE(w.BitBtn_SendMail->size(), QSize(60, 20));
     QCOMPARE(w.PageControl_My->count(), 10);
     QCOMPARE(w.PageControl_My->tabText(9), u"依頼主10"_qs);
-    QCOMPARE(w.Panel_HelpMess->geometry(), QRect(0, 572, 682, 30));
-    QCOMPARE(w.StatusBar1->geometry(), QRect(0, 630, 682, 16));
+    const auto inWindow = [&w](QWidget *c) { return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()); };
+    QCOMPARE(inWindow(w.Panel_HelpMess), QRect(0, 572, 682, 30));
+    QCOMPARE(inWindow(w.StatusBar1), QRect(0, 630, 682, 16));
+    QCOMPARE(inWindow(w.GroupBox_Time), QRect(574, 433, 106, 137));
     // Nothing of the blocks runs past the window or into the next block's band.
     for (QWidget *child : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child->isVisible())
@@ -301,6 +355,13 @@ void TestMainWindow::focusOrder_data()
     QTest::newRow("Up in the sender postal code") << u"Edit_MyZip"_qs << up << u"CheckBox_My"_qs;
     QTest::newRow("Enter in the sender phone") << u"Edit_MyTEL"_qs << enter << u"BitBtn_My"_qs;
     QTest::newRow("Tab from the save button wraps") << u"BitBtn_My"_qs << tab << u"Edit_Zip"_qs;
+    const int backtab = Qt::Key_Backtab;
+    QTest::newRow("one Tab leaves the picker") << u"DateTimePicker_1"_qs << tab << u"Edit_de_date1"_qs;
+    QTest::newRow("one Shift+Tab leaves the picker") << u"DateTimePicker_1"_qs << backtab << u"CheckBox_Date_1"_qs;
+    QTest::newRow("Tab leaves digits-only date 1") << u"Edit_de_date1"_qs << tab << u"Edit_de_date2"_qs;
+    QTest::newRow("Shift+Tab leaves digits-only date 1") << u"Edit_de_date1"_qs << backtab << u"DateTimePicker_1"_qs;
+    QTest::newRow("Tab leaves digits-only date 2") << u"Edit_de_date2"_qs << tab << u"Edit_de_date3"_qs;
+    QTest::newRow("Shift+Tab leaves digits-only date 2") << u"Edit_de_date2"_qs << backtab << u"Edit_de_date1"_qs;
 }
 
 void TestMainWindow::focusOrder()
@@ -570,7 +631,10 @@ void TestMainWindow::mailButton()
     Box noBoxes;
     TForm_Main &w = f.start();
     QStringList opened;
-    ShellOpen::setOpener([&](const QString &a) { opened << a; });
+    ShellOpen::setOpener([&](const QString &a) {
+        opened << a;
+        return true;
+    });
     QTest::mouseClick(w.BitBtn_SendMail, Qt::LeftButton);
     w.BitBtn_SendMail->setFocus();
     QTest::keyClick(w.BitBtn_SendMail, Qt::Key_Return);
@@ -616,6 +680,305 @@ void TestMainWindow::positionDialogFromTheWindow()
     const ProfileFile registration(PrinterRegistration::path(f.dir.path()));
     QCOMPARE(registration.readString(u"手差し"_qs, u"mivoPrn_Top"_qs, QString()), u"30"_qs);
     QCOMPARE(registration.readString(u"手差し"_qs, u"mivoPrn_Left"_qs, QString()), u"-12"_qs);
+}
+
+// Each showing of the position dialog, the first among them, is 190 × 160 outside and centred
+// on the main window.
+void TestMainWindow::positionDialogShowingsAlike()
+{
+    Fixture f;
+    Box noBoxes;
+    TForm_Main &w = f.start();
+    TForm_SLIP97YPrn *dialog = w.positionDialog();
+    QList<QRect> outer;
+    for (int showing = 0; showing < 2; ++showing) {
+        QTimer::singleShot(0, dialog, [&] {
+            outer << dialog->frameGeometry();
+            dialog->close();
+        });
+        QTest::mouseClick(w.BitBtn_PrnSet2, Qt::LeftButton);
+    }
+    QCOMPARE(outer.size(), 2);
+    QCOMPARE(outer[0], outer[1]);
+    QCOMPARE(outer[0].size(), QSize(190, 160));
+    const QPoint offCentre = outer[0].center() - w.frameGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(u"%1, %2"_qs.arg(offCentre.x()).arg(offCentre.y())));
+}
+
+namespace {
+
+// The printer setup dialog cancelled: the registration keeps the printer selected before it.
+class CancelledSetup : public TNkPrinterSetupDialog {
+public:
+    bool execute(TNkPrinter &) override { return false; }
+};
+
+// What the window had done when it first painted itself.
+struct PaintWatch : QObject {
+    const RecordingPrinter *printer = nullptr;
+    bool painted = false;
+    QStringList printerCallsBefore;
+    int positionDialogsBefore = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            printerCallsBefore = printer->log();
+            positionDialogsBefore = int(watched->findChildren<TForm_SLIP97YPrn *>().size());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TestMainWindow::printerLinesAreDisplays_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("typing into the printer line") << u"ComboBox1"_qs << u"type"_qs;
+    QTest::newRow("arrow down in the printer line") << u"ComboBox1"_qs << u"down"_qs;
+    QTest::newRow("a pick from the printer list") << u"ComboBox1"_qs << u"pick"_qs;
+    QTest::newRow("typing into the paper-size line") << u"ComboBox2"_qs << u"type"_qs;
+    QTest::newRow("arrow down in the paper-size line") << u"ComboBox2"_qs << u"down"_qs;
+}
+
+void TestMainWindow::printerLinesAreDisplays()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, action);
+    Fixture f;
+    RecordingPrinter::Device office{u"Office"_qs};
+    office.paperSizes = QStringList{u"A4"_qs, u"B5"_qs};
+    f.printer = RecordingPrinter{{office, RecordingPrinter::Device{u"Label"_qs}}};
+    Box noBoxes;
+    TForm_Main &w = f.start();
+    CancelledSetup setup;
+    w.setPrinterSetupDialog(&setup);
+    auto *box = w.findChild<QComboBox *>(line);
+    const QString before = box->currentText();
+    QVERIFY(!before.isEmpty());
+    box->setFocus(Qt::MouseFocusReason);
+    if (action == u"type") {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), u"Other"_qs);
+    } else if (action == u"down") {
+        QTest::keyClick(box, Qt::Key_Down);
+    } else {
+        box->setCurrentIndex(1);
+        emit box->activated(1);
+    }
+    QCOMPARE(box->currentText(), before);
+    QTest::mouseClick(w.BitBtn_PrnSet, Qt::LeftButton);
+    const ProfileFile registration(PrinterRegistration::path(f.dir.path()));
+    QCOMPARE(registration.readString(u"手差し"_qs, u"PrnName"_qs, QString()), u"Office"_qs);
+    QCOMPARE(f.printer.printerIndex(), 0);
+}
+
+void TestMainWindow::programValuesShowFromTheStart_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("transfer") << u"transfer"_qs << u"Edit_Add1"_qs;
+    QTest::newRow("sender tab") << u"tab"_qs << u"Edit_MyADD1"_qs;
+    QTest::newRow("start") << u"start"_qs << u"Edit_Add2"_qs;
+}
+
+// A value wider than its field shows its beginning; only the field the focus enters has its
+// caret at the end.
+void TestMainWindow::programValuesShowFromTheStart()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, field);
+    const QString longAddress = u"京都府京都市中京区烏丸通御池上る二条殿町五百五十二番地 グランドメゾン烏丸御池 千二百三号室"_qs;
+    Fixture f;
+    writeProfile(f.dir.path(), 1, {u"600-0000"_qs, longAddress, QString(), u"京都商店"_qs, u"075-000-0000"_qs});
+    if (source == u"start")
+        f.setting(u"E_AD2"_qs, longAddress);
+    {
+        Box noBoxes;
+        f.start();
+    }
+    TForm_Main &w = *f.form;
+    if (source == u"transfer") {
+        w.Memo1->setPlainText(u"〒604-0000\n"_qs + longAddress + u"\n山田太郎様\n075-123-4567\n"_qs);
+        Box noBoxes;
+        QTest::mouseClick(w.BitBtn_1, Qt::LeftButton);
+    } else if (source == u"tab") {
+        Box noBoxes;
+        w.PageControl_My->setCurrentIndex(1);
+    }
+    auto *edit = w.findChild<EntryEdit *>(field);
+    QCOMPARE(edit->text(), longAddress);
+    QVERIFY(edit->fontMetrics().horizontalAdvance(longAddress) > edit->width());
+    QVERIFY(!edit->hasFocus());
+    QCOMPARE(edit->cursorPosition(), 0);
+    // Entering it puts the caret after the last character, as for every field.
+    edit->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit->cursorPosition(), longAddress.size());
+}
+
+void TestMainWindow::typingKeepsTheCaret()
+{
+    Fixture f;
+    Box noBoxes;
+    TForm_Main &w = f.start();
+    w.Edit_Add1->setFocus();
+    typeText(w.Edit_Add1, u"東京都千代田区"_qs);
+    w.Edit_Add1->setCursorPosition(3);
+    typeText(w.Edit_Add1, u"都"_qs);
+    // Any handler reads the fields and writes them back; what the user typed stays as typed.
+    QTest::mouseClick(w.CheckBox_t2, Qt::LeftButton);
+    w.Edit_Add1->setFocus();
+    QCOMPARE(w.Edit_Add1->text(), u"東京都都千代田区"_qs);
+    // A full-width digit in the postal code is converted where it was typed.
+    w.Edit_Zip->setFocus();
+    QTest::keyClicks(w.Edit_Zip, u"1000001"_qs);
+    w.Edit_Zip->setCursorPosition(3);
+    typeText(w.Edit_Zip, u"－"_qs);
+    QCOMPARE(w.Edit_Zip->text(), u"100-0001"_qs);
+    QCOMPARE(w.Edit_Zip->cursorPosition(), 4);
+}
+
+// The start sequence fails at its last step on a first start; the box stands over a window that
+// shows what the steps before it set.
+void TestMainWindow::startUpBoxStandsOverTheLoadedWindow()
+{
+    Fixture f(false);
+    f.setting(u"E_G1"_qs, u"りんご"_qs);
+    f.setting(u"ComboBox_SEL"_qs, u"1"_qs);
+    ProfileFile(f.dir.filePath(u"mivo_a500.ini"_qs)).writeString(u"連続(４インチ)", u"mivoPrn_Top", u"25");
+    QStringList behind;
+    MessageBox::setPresenter([&](MessageBox::Kind, const QString &text) {
+        const TForm_Main &w = *f.form;
+        behind << text << w.DateTimePicker_1->date().toString(Qt::ISODate) << w.ComboBox1->currentText()
+               << w.ComboBox2->currentText() << w.ComboBox_SEL->currentText() << w.Label_Prn_Top->text()
+               << w.Edit_G1->text();
+        return MessageBox::Answer::Ok;
+    });
+    const auto restore = qScopeGuard([] { MessageBox::setPresenter({}); });
+    f.start();
+    QCOMPARE(behind.size(), 7);
+    QVERIFY2(behind[0].contains(u"my0.txt"_qs), qPrintable(behind[0]));
+    QCOMPARE(behind.mid(1), (QStringList{u"2026-12-14"_qs, u"Office"_qs, u"A4"_qs, u"連続(４インチ)"_qs, u"25"_qs,
+                                         u"りんご"_qs}));
+}
+
+void TestMainWindow::registrationWriteFailureSaysWrite_data()
+{
+    QTest::addColumn<QString>("inTheWay");
+    QTest::newRow("a folder where the file goes") << u"folder"_qs;
+    QTest::newRow("a file over the size limit") << u"large"_qs;
+    QTest::newRow("a FIFO where the file goes") << u"fifo"_qs;
+}
+
+// Offsets that cannot be stored: the box says the file could not be written, naming it, and
+// what stands in the file's place is left as it is.
+void TestMainWindow::registrationWriteFailureSaysWrite()
+{
+    QFETCH(QString, inTheWay);
+    Fixture f;
+    Box noBoxes;
+    TForm_Main &w = f.start();
+    const QString path = PrinterRegistration::path(f.dir.path());
+    if (inTheWay == u"folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (inTheWay == u"fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(FileIo::kMaxSize + 1));
+    }
+    TForm_SLIP97YPrn *dialog = w.positionDialog();
+    bool stayedOpen = false;
+    QTimer::singleShot(0, dialog, [&] {
+        {
+            Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::Yes),
+                      Box::error(QDir::toNativeSeparators(path) + u" に書き込めません"_qs)};
+            QTest::mouseClick(dialog->BitBtn_MRGN, Qt::LeftButton);
+        }
+        stayedOpen = dialog->isVisible();
+        dialog->close();
+    });
+    QTest::mouseClick(w.BitBtn_PrnSet2, Qt::LeftButton);
+    QVERIFY(stayedOpen);
+    const QFileInfo info(path);
+    QCOMPARE(info.isDir(), inTheWay == u"folder");
+    if (inTheWay == u"large")
+        QCOMPARE(info.size(), FileIo::kMaxSize + 1);
+}
+
+void TestMainWindow::smallScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("scrolls");
+    // In the window's own pixels: a screen at 125 % has 4/5 of its pixels for the window.
+    QTest::newRow("1366×768 at 100 % with a panel") << QRect(0, 0, 1366, 728) << false;
+    QTest::newRow("1366×768 at 125 % with a panel") << QRect(0, 0, 1093, 582) << true;
+    QTest::newRow("1366×768 at 125 %, panel on top") << QRect(0, 26, 1093, 588) << true;
+    QTest::newRow("a narrow screen as well") << QRect(0, 0, 600, 500) << true;
+}
+
+// Where the screen is smaller than the window, the whole window is on it and every control can
+// be reached: the page scrolls to the field the focus goes to.
+void TestMainWindow::smallScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(bool, scrolls);
+    Fixture f;
+    Box noBoxes;
+    TForm_Main &w = f.start();
+    w.placeOnScreen(available);
+    QVERIFY2(available.contains(w.frameGeometry()),
+             qPrintable(u"%1,%2 %3×%4"_qs.arg(w.frameGeometry().x()).arg(w.frameGeometry().y())
+                            .arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
+    if (!scrolls) {
+        QCOMPARE(w.size(), QSize(682, 646));
+        return;
+    }
+    QVERIFY(w.height() < 646);
+    // The guidance line and the function keys stay under the scrolled page.
+    QCOMPARE(w.Panel_HelpMess->mapTo(&w, QPoint(0, 0)).y(), w.height() - 74);
+    auto *viewport = w.findChild<QScrollArea *>()->viewport();
+    const auto inView = [&](QWidget *control) {
+        const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+        return viewport->rect().contains(shown);
+    };
+    QVERIFY(inView(w.Edit_Zip));
+    w.DateTimePicker_1->setFocus();
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(focused(), Qt::Key_Return);
+    QCOMPARE(focusedName(), u"Edit_G3"_qs);
+    QVERIFY(inView(w.Edit_G3));
+    w.Edit_MyTEL->setFocus();
+    QTest::keyClick(w.Edit_MyTEL, Qt::Key_Return);
+    QVERIFY(inView(w.BitBtn_My));
+    w.BitBtn_My->setFocus();
+    QTest::keyClick(w.BitBtn_My, Qt::Key_Tab);
+    QCOMPARE(focusedName(), u"Edit_Zip"_qs);
+    QVERIFY(inView(w.Edit_Zip));
+}
+
+// The first paint comes before anything asks the printer (a slow print service must not keep
+// the window off the screen); the position dialog and the start sequence follow at once.
+void TestMainWindow::startsAfterItsFirstPaint()
+{
+    Fixture f;
+    Box noBoxes;
+    TForm_Main form(f.printer);
+    form.setStartDirectory(f.dir.path());
+    PaintWatch watch;
+    watch.printer = &f.printer;
+    form.installEventFilter(&watch);
+    form.show();
+    QVERIFY(QTest::qWaitFor([&] { return form.session().started(); }, 5000));
+    QVERIFY(watch.painted);
+    QCOMPARE(watch.printerCallsBefore, QStringList());
+    QCOMPARE(watch.positionDialogsBefore, 0);
+    QVERIFY(f.printer.log().contains(u"select 0"_qs));
+    QCOMPARE(form.findChildren<TForm_SLIP97YPrn *>().size(), 1);
+    QCOMPARE(form.Edit_MyZip->text(), kProfile[0]);
 }
 
 QTEST_MAIN(TestMainWindow)

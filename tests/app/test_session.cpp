@@ -8,11 +8,11 @@
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
 
-#include "BoxScriptFailure.h"
+#include "tests/support/BoxScriptFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +108,8 @@ private slots:
     void timeSlots();
 
     void supportLinks();
+    void supportLinksWithoutAProgram_data();
+    void supportLinksWithoutAProgram();
     void errorGuard();
     void focusCycle_data();
     void focusCycle();
@@ -520,14 +522,46 @@ void TestSession::timeSlots()
 void TestSession::supportLinks()
 {
     QStringList opened;
-    ShellOpen::setOpener([&](const QString &address) { opened << address; });
-    SupportLinks::BitBtn_SendMailClick();
-    SupportLinks::BitBtn_WebHelpClick();
+    ShellOpen::setOpener([&](const QString &address) {
+        opened << address;
+        return true;
+    });
+    {
+        Box noBoxes;
+        SupportLinks::BitBtn_SendMailClick();
+        SupportLinks::BitBtn_WebHelpClick();
+    }
     ShellOpen::setOpener({});
     QCOMPARE(opened.size(), 2);
     QCOMPARE(opened[0], u"mailto:"_qs + SupportLinks::mailAddress() + u"?subject=mivoへの問い合わせ&cc=&bcc=&"_qs);
     QVERIFY(opened[0].endsWith(u"bcc=&"_qs));
     QCOMPARE(opened[1], SupportLinks::webPage());
+}
+
+void TestSession::supportLinksWithoutAProgram_data()
+{
+    QTest::addColumn<bool>("mail");
+    QTest::addColumn<bool>("openerInstalled");
+    QTest::newRow("no mail program set up") << true << true;
+    QTest::newRow("no browser set up") << false << true;
+    QTest::newRow("no opener at all") << true << false;
+}
+
+// Nothing set up on the desktop for the address: the user is told it, with the address to copy.
+void TestSession::supportLinksWithoutAProgram()
+{
+    QFETCH(bool, mail);
+    QFETCH(bool, openerInstalled);
+    if (openerInstalled)
+        ShellOpen::setOpener([](const QString &) { return false; });
+    const QString address = mail ? SupportLinks::mailAddress() : SupportLinks::webPage();
+    const QString notice = mail ? SupportLinks::noMailProgramNotice() : SupportLinks::noBrowserNotice();
+    QVERIFY(notice.endsWith(u"\n"_qs + address));
+    {
+        Box boxes{Box::notice(notice)};
+        mail ? SupportLinks::BitBtn_SendMailClick() : SupportLinks::BitBtn_WebHelpClick();
+    }
+    ShellOpen::setOpener({});
 }
 
 void TestSession::errorGuard()

@@ -3,7 +3,7 @@
 
 #include "shipment/Shipment.h"
 #include "tests/support/SlipOnPage.h"
-#include "platform/PdfFilePrinter.h"
+#include "platform/printers/PdfFilePrinter.h"
 #include "print/Nk_d97Y_DotUnit.h"
 #include "tools/ShipmentJson.h"
 

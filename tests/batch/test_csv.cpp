@@ -1,4 +1,4 @@
-#include "platform/Csv.h"
+#include "orders/Csv.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "tools/OrderList.h"
+#include "orders/OrderList.h"
 
 #include "platform/Cp932Codec.h"
 #include "tools/ToolIo.h"
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,6 +45,9 @@ private slots:
     void refusesBadColumnMap();
     void batchCommand_data();
     void batchCommand();
+    void batchRefusesWhatIsNoRegularFile_data();
+    void batchRefusesWhatIsNoRegularFile();
+    void batchAnswersHelp();
 };
 
 static QString fixture(const QString &name)
@@ -428,6 +432,40 @@ void TestOrderList::batchCommand()
     const QJsonArray shipments = out.value(u"shipments"_qs).toArray();
     QCOMPARE(shipments.size(), 2);
     QCOMPARE(shipments.at(1).toObject().value(u"Edit_Custo1"_qs).toString(), QStringLiteral("佐藤花子"));
+}
+
+// Opening a FIFO waits for a writer: the batch must refuse it by its kind, at once, as the
+// program's other readers do.
+void TestOrderList::batchRefusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<bool>("listIsFifo");
+    QTest::newRow("order list is a FIFO") << true;
+    QTest::newRow("column map is a FIFO") << false;
+}
+
+void TestOrderList::batchRefusesWhatIsNoRegularFile()
+{
+    QFETCH(bool, listIsFifo);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString good = fixture(QStringLiteral("orders_utf8.csv"));
+    const QStringList args{QStringLiteral("--start-dir"), fixture(QStringLiteral("start")), QStringLiteral("--check"),
+                           QStringLiteral("--columns"), listIsFifo ? fixture(QStringLiteral("shop_columns.json")) : fifo,
+                           listIsFifo ? fifo : good};
+    const Run run = runBatch(args);
+    QCOMPARE(run.code, mivo::tool::kBadInput);
+    QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("not a regular file")), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+}
+
+void TestOrderList::batchAnswersHelp()
+{
+    const Run run = runBatch({QStringLiteral("--help")});
+    QCOMPARE(run.code, mivo::tool::kOk);
+    QVERIFY2(run.out.startsWith("usage: mivo_tool batch [--printer NAME | --pdf FILE]"), run.out.constData());
+    QVERIFY(run.err.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOrderList)

@@ -1,6 +1,6 @@
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "print/BatchPrint.h"
 #include "print/PrintCommand.h"
 
@@ -40,7 +40,7 @@ std::vector<TShipment> shipments(int count)
 QStringList singlePage(TShipment shipment, const RecordingPrinter::Device &d)
 {
     RecordingPrinter printer({d});
-    PrintCommand::run(shipment, printer, PrintCommand::Confirmation::Skip);
+    PrintCommand::run(shipment, printer);
     QStringList log = printer.log();
     return log.mid(1, log.size() - 2);
 }

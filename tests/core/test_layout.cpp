@@ -1,6 +1,6 @@
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "print/Nk_d97Y_DotUnit.h"
 
 #include <QTest>

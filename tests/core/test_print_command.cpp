@@ -1,13 +1,16 @@
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "print/PrintCommand.h"
+#include "session/MainSession.h"
+#include "tests/support/BoxScriptFailure.h"
 
 #include <QTest>
 
 using namespace mivo;
 using Answer = MessageBox::Answer;
+using Box = MessageBox::Script;
 
 Q_DECLARE_METATYPE(MessageBox::Answer)
 
@@ -38,6 +41,7 @@ TShipment shipment()
 class TestPrintCommand : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { testing::failTestOnBoxScript(); }
     void answersOtherThanYesPrintNothing_data();
     void answersOtherThanYesPrintNothing();
     void yesPrintsOnePageUnderTheTitle();
@@ -58,10 +62,13 @@ void TestPrintCommand::answersOtherThanYesPrintNothing()
 {
     QFETCH(Answer, answer);
     RecordingPrinter printer({device()});
-    TShipment s = shipment();
-    MessageBox::setNextAnswer(answer);
-    QCOMPARE(PrintCommand::run(s, printer), PrintCommand::Outcome::Declined);
-    QCOMPARE(MessageBox::lastText(), u"印刷しますか?"_qs);
+    MainSession session(printer);
+    TShipment &s = session.shipment();
+    s = shipment();
+    {
+        Box boxes{Box::question(u"印刷しますか?"_qs, answer)};
+        QCOMPARE(session.SpeedButton_F11Click(), Focus::Edit_G1);
+    }
     QCOMPARE(printer.log(), QStringList());
     QCOMPARE(s.Label_dpix, u"old"_qs);
     QCOMPARE(s.Label_dpiy, u"old"_qs);
@@ -70,9 +77,12 @@ void TestPrintCommand::answersOtherThanYesPrintNothing()
 void TestPrintCommand::yesPrintsOnePageUnderTheTitle()
 {
     RecordingPrinter printer({device()});
-    TShipment s = shipment();
-    MessageBox::setNextAnswer(Answer::Yes);
-    QCOMPARE(PrintCommand::run(s, printer), PrintCommand::Outcome::Printed);
+    MainSession session(printer);
+    session.shipment() = shipment();
+    {
+        Box boxes{Box::question(u"印刷しますか?"_qs, Answer::Yes)};
+        QCOMPARE(session.SpeedButton_F11Click(), Focus::Stay);
+    }
     const QStringList log = printer.log();
     QCOMPARE(log.first(), u"begin mivo_ZELBRA  "_qs);
     QCOMPARE(log.last(), u"end"_qs);
@@ -104,7 +114,7 @@ void TestPrintCommand::effectiveResolution()
     QFETCH(QString, dpiy);
     RecordingPrinter printer({device(xDpi, yDpi, scale, scale)});
     TShipment s = shipment();
-    PrintCommand::run(s, printer, PrintCommand::Confirmation::Skip);
+    PrintCommand::run(s, printer);
     QCOMPARE(s.Label_dpix, dpix);
     QCOMPARE(s.Label_dpiy, dpiy);
 }
@@ -141,7 +151,6 @@ void TestPrintCommand::failures()
     printer.failBeginDoc(failBegin);
     TShipment s = shipment();
     s.Label_Prn_Top = top;
-    MessageBox::setNextAnswer(Answer::Yes);
     bool threw = false;
     try {
         PrintCommand::run(s, printer);

@@ -27,6 +27,8 @@ private slots:
     void refusesWhatIsNoSettingsFile();
     void readsAnyExistingName_data();
     void readsAnyExistingName();
+    void everyCommandAnswersHelp_data();
+    void everyCommandAnswersHelp();
 
 private:
     struct Result {
@@ -224,6 +226,37 @@ void TestToolIo::readsAnyExistingName()
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     QCOMPARE(QJsonDocument::fromJson(r.out).object().value(u"Edit_Zip").toString(), u"123-4567"_qs);
+}
+
+
+// Each command explains itself on standard output and succeeds, wherever --help stands among
+// its options, and never starts its work (no input is read, nothing is printed).
+void TestToolIo::everyCommandAnswersHelp_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("layout") << QStringList{u"layout"_qs, u"--help"_qs} << u"layout < shipment.json"_qs;
+    QTest::newRow("print") << QStringList{u"print"_qs, u"--help"_qs} << u"print [--printer NAME | --pdf FILE]"_qs;
+    QTest::newRow("print, after a target") << QStringList{u"print"_qs, u"--pdf"_qs, u"x.pdf"_qs, u"--help"_qs}
+                                           << u"print [--printer NAME | --pdf FILE]"_qs;
+    QTest::newRow("preview") << QStringList{u"preview"_qs, u"--help"_qs} << u"preview [--png FILE] [--dpi N]"_qs;
+    QTest::newRow("batch, without an order list") << QStringList{u"batch"_qs, u"--help"_qs} << u"ORDERS.csv"_qs;
+    QTest::newRow("settings") << QStringList{u"settings"_qs, u"--help"_qs} << u"settings FILE"_qs;
+    QTest::newRow("transfer") << QStringList{u"transfer"_qs, u"--help"_qs} << u"transfer < pasted.txt"_qs;
+}
+
+void TestToolIo::everyCommandAnswersHelp()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, usage);
+    QDir::setCurrent(m_dir.path());
+    const Result r = run(kTool, args, QByteArray("{not json"));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    const QString out = QString::fromUtf8(r.out);
+    QVERIFY2(out.startsWith(u"usage: mivo_tool "_qs) && out.contains(usage), qPrintable(out));
+    QVERIFY(out.contains(u"Exit status"_qs));
+    QVERIFY(!QFile::exists(m_dir.filePath(u"x.pdf"_qs)));
 }
 
 QTEST_GUILESS_MAIN(TestToolIo)

@@ -1,10 +1,12 @@
 #include "print/PositionAdjustment.h"
 #include "print/PrinterRegistration.h"
+#include "session/MainSession.h"
 #include "shipment/Shipment.h"
 #include "platform/Cp932Codec.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 
+#include "tests/support/BoxScriptFailure.h"
 #include "../files/FailingDevice.h"
 #include "../files/FileBytes.h"
 
@@ -14,6 +16,8 @@
 #include <QTest>
 
 using namespace mivo;
+using Box = MessageBox::Script;
+using Answer = MessageBox::Answer;
 
 namespace {
 
@@ -33,11 +37,18 @@ TShipment shipmentIn(const QString &dir, int feed = 0)
     return s;
 }
 
+// The store button's flow on an adjustment of its own.
+PositionAdjustment::Result press(PositionAdjustment &&adjustment, const QString &top, const QString &left)
+{
+    return MainSession::BitBtn_MRGNClick(adjustment, top, left);
+}
+
 } // namespace
 
 class TestPositionAdjustment : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { testing::failTestOnBoxScript(); }
     void show_data();
     void show();
     void store_data();
@@ -97,10 +108,11 @@ void TestPositionAdjustment::store()
 
     QTemporaryDir dir;
     TShipment s = shipmentIn(dir.path());
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    QCOMPARE(PositionAdjustment(s).BitBtn_MRGNClick(top, left), PositionAdjustment::Result::Close);
+    {
+        Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::Yes)};
+        QCOMPARE(press(PositionAdjustment(s), top, left), PositionAdjustment::Result::Close);
+    }
 
-    QCOMPARE(MessageBox::lastText(), u"印字位置調整の余白を登録しますか?"_qs);
     // The four keys in their order, the printer name trimmed.
     QCOMPARE(Cp932Codec::decode(readBytes(PrinterRegistration::path(dir.path()))),
              u"[手差し]\r\nPrnName=Printer A\r\nPrnNoIndex=2\r\nmivoPrn_Top="_qs + top + u"\r\nmivoPrn_Left="_qs
@@ -115,8 +127,10 @@ void TestPositionAdjustment::storeOnlyTheCurrentFeed()
     const QString path = PrinterRegistration::path(dir.path());
     QVERIFY(QFile::copy(kFixture, path));
     TShipment s = shipmentIn(dir.path(), 1);
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    QCOMPARE(PositionAdjustment(s).BitBtn_MRGNClick(u"30"_qs, u"-12"_qs), PositionAdjustment::Result::Close);
+    {
+        Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::Yes)};
+        QCOMPARE(press(PositionAdjustment(s), u"30"_qs, u"-12"_qs), PositionAdjustment::Result::Close);
+    }
 
     const QByteArray bytes = readBytes(path);
     QVERIFY(bytes.startsWith(Cp932Codec::encode(kHandSection)));
@@ -133,7 +147,7 @@ void TestPositionAdjustment::sectionTakenBeforeTheQuestion()
         s.ComboBox_SEL = 1;
         return MessageBox::Answer::Yes;
     });
-    PositionAdjustment(s).BitBtn_MRGNClick(u"1"_qs, u"2"_qs);
+    press(PositionAdjustment(s), u"1"_qs, u"2"_qs);
     MessageBox::setPresenter({});
     QVERIFY(Cp932Codec::decode(readBytes(PrinterRegistration::path(dir.path()))).startsWith(u"[手差し]\r\n"_qs));
 }
@@ -153,10 +167,10 @@ void TestPositionAdjustment::anyOtherAnswerChangesNothing()
     const QString path = PrinterRegistration::path(dir.path());
     QVERIFY(QFile::copy(kFixture, path));
     TShipment s = shipmentIn(dir.path());
-    const int shown = MessageBox::shownCount();
-    MessageBox::setNextAnswer(answer);
-    QCOMPARE(PositionAdjustment(s).BitBtn_MRGNClick(u"30"_qs, u"-12"_qs), PositionAdjustment::Result::StayOpen);
-    QCOMPARE(MessageBox::shownCount(), shown + 1);
+    {
+        Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, answer)};
+        QCOMPARE(press(PositionAdjustment(s), u"30"_qs, u"-12"_qs), PositionAdjustment::Result::StayOpen);
+    }
     QCOMPARE(readBytes(path), readBytes(kFixture));
     QCOMPARE(s.Label_Prn_Top, u"5"_qs);
     QCOMPARE(s.Label_Prn_Left, u"6"_qs);
@@ -186,9 +200,9 @@ void TestPositionAdjustment::failedWriteKeepsOffsets()
     qint64 budget = 0;
     PositionAdjustment adjustment(s, failingDevice ? FileIo::WriteDevice(FailingDevice::factory(budget))
                                                    : FileIo::WriteDevice());
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::Yes)};
     try {
-        adjustment.BitBtn_MRGNClick(u"30"_qs, u"-12"_qs);
+        MainSession::BitBtn_MRGNClick(adjustment, u"30"_qs, u"-12"_qs);
         QFAIL("the offsets were stored");
     } catch (const EInOutError &e) {
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));

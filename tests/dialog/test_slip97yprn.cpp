@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
 
+#include "tests/support/BoxScriptFailure.h"
 #include "../files/FileBytes.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <memory>
 
 using namespace mivo;
+using Box = MessageBox::Script;
+using Answer = MessageBox::Answer;
 
 namespace {
 
@@ -27,6 +30,7 @@ namespace {
 struct Fixture {
     QTemporaryDir dir;
     TShipment shipment;
+    PositionAdjustment adjustment{shipment};
     std::unique_ptr<TForm_SLIP97YPrn> dialog;
     int beeps = 0;
 
@@ -37,7 +41,7 @@ struct Fixture {
         shipment.Label_PrinterIndex = QStringLiteral("1");
         shipment.Label_Prn_Top = top;
         shipment.Label_Prn_Left = left;
-        dialog = std::make_unique<TForm_SLIP97YPrn>(shipment, mainWindow);
+        dialog = std::make_unique<TForm_SLIP97YPrn>(adjustment, mainWindow);
         for (TSaNumEdit *field : {dialog->SaNumEdit_TOP, dialog->SaNumEdit_LEFT})
             field->setBeepFunction([this] { ++beeps; });
     }
@@ -65,7 +69,11 @@ struct Fixture {
 class TestSlip97YPrn : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { installFontSubstitutes(); }
+    void initTestCase()
+    {
+        installFontSubstitutes();
+        testing::failTestOnBoxScript();
+    }
     void controls();
     void showsStoredOffsets_data();
     void showsStoredOffsets();
@@ -172,9 +180,10 @@ void TestSlip97YPrn::typedNumberIsStoredPlain()
     QTest::keyClicks(f.dialog->SaNumEdit_TOP, u"1234"_qs);
     QCOMPARE(f.dialog->SaNumEdit_TOP->valText(), u"1,234"_qs);
 
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
-    QCOMPARE(MessageBox::lastText(), u"印字位置調整の余白を登録しますか?"_qs);
+    {
+        Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::Yes)};
+        QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
+    }
     QVERIFY(!f.dialog->isVisible());
     QCOMPARE(f.stored(u"mivoPrn_Top"_qs), u"1234"_qs);
     QCOMPARE(f.stored(u"mivoPrn_Left"_qs), u"-12"_qs);
@@ -188,17 +197,19 @@ void TestSlip97YPrn::fourEntersStore()
 {
     Fixture f(u"30"_qs, u"-12"_qs);
     QVERIFY(f.open());
-    const int shown = MessageBox::shownCount();
-    f.enter();
-    QCOMPARE(QApplication::focusWidget(), f.dialog->SaNumEdit_LEFT);
-    QCOMPARE(f.dialog->SaNumEdit_LEFT->selLength(), 3); // entered by Enter like by Tab
-    f.enter();
-    QCOMPARE(QApplication::focusWidget(), f.dialog->BitBtn_MRGN);
-    QCOMPARE(MessageBox::shownCount(), shown);
+    {
+        Box noBoxes;
+        f.enter();
+        QCOMPARE(QApplication::focusWidget(), f.dialog->SaNumEdit_LEFT);
+        QCOMPARE(f.dialog->SaNumEdit_LEFT->selLength(), 3); // entered by Enter like by Tab
+        f.enter();
+        QCOMPARE(QApplication::focusWidget(), f.dialog->BitBtn_MRGN);
+    }
     // The third Enter presses the button; the fourth is the question's default answer.
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    f.enter();
-    QCOMPARE(MessageBox::shownCount(), shown + 1);
+    {
+        Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::Yes)};
+        f.enter();
+    }
     QVERIFY(!f.dialog->isVisible());
     QCOMPARE(f.stored(u"mivoPrn_Top"_qs), u"30"_qs);
     QCOMPARE(f.stored(u"mivoPrn_Left"_qs), u"-12"_qs);
@@ -211,8 +222,10 @@ void TestSlip97YPrn::loneSignIsStoredEmpty()
     QVERIFY(f.open());
     QTest::keyClicks(f.dialog->SaNumEdit_TOP, u"-"_qs);
     QCOMPARE(f.dialog->SaNumEdit_TOP->text(), u"-"_qs);
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
+    {
+        Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::Yes)};
+        QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
+    }
     QCOMPARE(f.stored(u"mivoPrn_Top"_qs), QString());
     QCOMPARE(f.shipment.Label_Prn_Top, QString());
 }
@@ -301,9 +314,10 @@ void TestSlip97YPrn::noLeavesFileAndDialog()
     Fixture f(u"30"_qs, u"-12"_qs);
     QVERIFY(f.open());
     QTest::keyClicks(f.dialog->SaNumEdit_TOP, u"45"_qs);
-    MessageBox::setNextAnswer(MessageBox::Answer::No);
-    QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
-    QCOMPARE(MessageBox::lastText(), u"印字位置調整の余白を登録しますか?"_qs);
+    {
+        Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::No)};
+        QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
+    }
     QVERIFY(f.dialog->isVisible());
     QCOMPARE(f.dialog->SaNumEdit_TOP->text(), u"45"_qs);
     QCOMPARE(readBytes(f.path()), QByteArray("<missing>"));
@@ -316,13 +330,12 @@ void TestSlip97YPrn::failedStoreStaysOpen()
     f.shipment.Label_CurrentDir = f.dir.filePath(u"gone"_qs);
     QVERIFY(f.open());
     QTest::keyClicks(f.dialog->SaNumEdit_TOP, u"45"_qs);
-    const int shown = MessageBox::shownCount();
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
-    // The question, then the error box naming the file.
-    QCOMPARE(MessageBox::shownCount(), shown + 2);
-    QVERIFY2(MessageBox::lastText().contains(PrinterRegistration::path(f.shipment.Label_CurrentDir)),
-             qPrintable(MessageBox::lastText()));
+    {
+        // The question, then the error box naming the file.
+        Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::Yes),
+                  Box::error(PrinterRegistration::path(f.shipment.Label_CurrentDir))};
+        QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
+    }
     QVERIFY(f.dialog->isVisible());
     QCOMPARE(f.dialog->SaNumEdit_TOP->text(), u"45"_qs);
     QCOMPARE(f.shipment.Label_Prn_Top, u"30"_qs);
@@ -335,7 +348,7 @@ void TestSlip97YPrn::modalShowingStoresAndReturns()
     QString shown;
     QTimer::singleShot(0, f.dialog.get(), [&f, &shown] {
         shown = f.dialog->SaNumEdit_TOP->valText() + u' ' + f.dialog->SaNumEdit_LEFT->valText();
-        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        Box boxes{Box::question(u"印字位置調整の余白を登録しますか?"_qs, Answer::Yes)};
         QTest::mouseClick(f.dialog->BitBtn_MRGN, Qt::LeftButton);
     });
     // Should the store not close the dialog, the test fails instead of waiting for ever.

@@ -5,7 +5,7 @@
 #include "shipment/Shipment.h"
 #include "tests/support/SlipOnPage.h"
 #include "platform/FontSubstitutes.h"
-#include "platform/PdfFilePrinter.h"
+#include "platform/printers/PdfFilePrinter.h"
 #include "print/BatchPrint.h"
 #include "print/Nk_d97Y_DotUnit.h"
 

@@ -3,11 +3,11 @@
 // read back from the PDF the queue produced. What this test adds to the machine it removes
 // again, whatever the outcome.
 
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 #include "app/CupsPrinterSetupDialog.h"
 #include "platform/Exceptions.h"
-#include "platform/PainterCanvas.h"
-#include "platform/PdfPage.h"
+#include "platform/printers/PainterCanvas.h"
+#include "platform/printers/PdfPage.h"
 #include "print/BatchPrint.h"
 #include "shipment/Shipment.h"
 #include "tests/support/PdfWords.h"

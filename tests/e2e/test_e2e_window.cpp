@@ -4,7 +4,7 @@
 // trace. Pictures of the window at scale 1 and 2 are kept in the build folder for a human look.
 // What this test adds to the machine it removes again.
 
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 #include "platform/ProfileFile.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"

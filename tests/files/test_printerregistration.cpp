@@ -1,7 +1,7 @@
 #include "shipment/Shipment.h"
 #include "platform/Cp932Codec.h"
 #include "platform/Exceptions.h"
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 #include "print/PrinterRegistration.h"
 
 #include "FailingDevice.h"
@@ -84,6 +84,8 @@ private slots:
     void selectWithoutPrinters();
     void feedChange_data();
     void feedChange();
+    void feedChangeByName_data();
+    void feedChangeByName();
     void registerPrinter_data();
     void registerPrinter();
     void failedRegistrationKeepsFile();
@@ -190,6 +192,54 @@ void TestPrinterRegistration::feedChange()
     QCOMPARE(s.ComboBox1.text, printerLine);
     // Choosing a feed writes nothing.
     QCOMPARE(readBytes(path), withFile ? readBytes(kFixture) : QByteArray("<missing>"));
+}
+
+void TestPrinterRegistration::feedChangeByName_data()
+{
+    QTest::addColumn<QString>("section");  // the hand feed's keys
+    QTest::addColumn<QString>("number");   // Label_PrinterIndex afterwards
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("printerLine");
+
+    QTest::newRow("the name at another number wins; the number follows it")
+        << "PrnName=Beta\r\nPrnNoIndex=0\r\n" << "1" << 1 << "Beta";
+    QTest::newRow("the name as written, blanks trimmed, finds a padded queue name")
+        << "PrnName=Gamma\r\nPrnNoIndex=0\r\n" << "2" << 2 << "  Gamma  ";
+    QTest::newRow("the name finds its printer where the number is no integer")
+        << "PrnName=Alpha\r\nPrnNoIndex=abc\r\n" << "0" << 0 << "Alpha";
+    QTest::newRow("a name the list lacks: the number rules")
+        << "PrnName=Delta\r\nPrnNoIndex=1\r\n" << "1" << 1 << "Beta";
+    QTest::newRow("a name the list lacks, a number past its end: printer 0, lines as they were")
+        << "PrnName=Delta\r\nPrnNoIndex=7\r\n" << "7" << 0 << "old";
+    QTest::newRow("a name in another case is another name")
+        << "PrnName=beta\r\nPrnNoIndex=2\r\n" << "2" << 2 << "  Gamma  ";
+    QTest::newRow("an empty name: the number rules") << "PrnName=\r\nPrnNoIndex=2\r\n" << "2" << 2 << "  Gamma  ";
+}
+
+// Queues come and go on a desktop: the registered name keeps the registered printer.
+void TestPrinterRegistration::feedChangeByName()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, number);
+    QFETCH(int, selected);
+    QFETCH(QString, printerLine);
+
+    QTemporaryDir dir;
+    const QString path = PrinterRegistration::path(dir.path());
+    const QByteArray file = Cp932Codec::encode(u"[手差し]\r\n"_qs + section + u"mivoPrn_Top=5\r\n"_qs);
+    writeBytes(path, file);
+    RecordingPrinter printer = threePrinters();
+    TShipment s;
+    showOld(s);
+    s.Label_CurrentDir = dir.path();
+    s.ComboBox_SEL = 0;
+    PrinterRegistration(s, printer).ComboBox_SELChange();
+
+    QCOMPARE(s.Label_PrinterIndex, number);
+    QCOMPARE(printer.printerIndex(), selected);
+    QCOMPARE(s.ComboBox1.text, printerLine);
+    QCOMPARE(s.Label_Prn_Top, u"5"_qs);
+    QCOMPARE(readBytes(path), file);
 }
 
 void TestPrinterRegistration::registerPrinter_data()

@@ -303,6 +303,8 @@ void TestProfileFile::failedWriteKeepsFile()
         QFAIL("the write succeeded");
     } catch (const EInOutError &e) {
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        // A write that has to read the file first still fails as a write.
+        QVERIFY2(e.message().contains(QStringLiteral("書き込めません")), qPrintable(e.message()));
     }
     if (fileCanExist)
         QCOMPARE(readBytes(path), old);

@@ -25,7 +25,8 @@ dpkg -x "$deb" "$root"
 version=$(sed -n 's/^project(mivo_zelbra VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6core6 libcups2 fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core cups-client; do
+for need in libqt6core6 libcups2 fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core cups-client \
+        qt6-translations-l10n; do
     grep -qw -- "$need" <<<"$depends" || fail "Depends lacks $need: $depends"
 done
 
@@ -43,10 +44,32 @@ exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [[ -x $root/usr/bin/$exec_name ]] || fail "Exec=$exec_name is not in /usr/bin"
 for page in mivo_tool mivo_Zelbra_Ne mivo_Zelbra; do
     [[ -f $root/usr/share/man/man1/$page.1.gz ]] || fail "no manual page for $page"
+    [[ -f $root/usr/share/man/ja/man1/$page.1.gz ]] || fail "no Japanese manual page for $page"
+done
+# The small icon sizes take the simpler picture.
+for size in 16 22 24 32 48; do
+    [[ -f $root/usr/share/icons/hicolor/${size}x$size/apps/$icon.svg ]] || fail "no $size px icon"
+done
+# Built hardened and without the compiler's notes.
+for program in mivo_tool mivo_Zelbra_Ne; do
+    binary=$root/usr/bin/$program
+    # Read whole first: grep -q ending early would fail the pipe under pipefail.
+    dynamic=$(readelf -d "$binary"); segments=$(readelf -lW "$binary")
+    symbols=$(readelf -sW --dyn-syms "$binary"); sections=$(readelf -SW "$binary")
+    grep -q 'BIND_NOW' <<<"$dynamic" || fail "$program is not bound at start (bind-now)"
+    grep -q GNU_RELRO <<<"$segments" || fail "$program has no read-only relocations"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+    grep -q '__[a-z]*_chk@' <<<"$symbols" || fail "$program calls no fortified function"
+    ! grep -q '\.comment' <<<"$sections" || fail "$program keeps its .comment section"
 done
 
 lintian --fail-on error "$deb" >"$tmp/lintian.txt" 2>&1 \
     || { cat "$tmp/lintian.txt"; fail "lintian reports an error"; }
+# Nor its notes about hardening and stripping, informational as they are.
+lintian --display-info "$deb" >"$tmp/lintian-info.txt" 2>&1 || true
+if grep -E 'hardening-no-|binary-has-unneeded-section' "$tmp/lintian-info.txt"; then
+    fail "lintian notes missing hardening or an unneeded section"
+fi
 
 # mivo_tool from the unpacked root, linked against the system's Qt.
 tool=$root/usr/bin/mivo_tool
@@ -78,6 +101,12 @@ expect_folder() {   # expect_folder CASE OUTPUT DIR: the program ran in DIR, pri
     [[ $(stat -c %a "$3") == 700 ]] || fail "$1: $3 has mode $(stat -c %a "$3")"
 }
 mkdir -p "$tmp/home"
+# --version and --help reach the program as they are and make no folder.
+for arg in --version --help; do
+    out=$(cd "$tmp" && launch "$tmp/home" "$tmp/xdg" "$arg") || fail "launcher $arg failed"
+    [[ $out == "$(realpath "$tmp")"$'\n'"$arg" ]] || fail "launcher $arg: output was '$out'"
+    [[ ! -e $tmp/xdg && -z $(ls -A "$tmp/home") ]] || fail "launcher $arg made a folder"
+done
 out=$(launch "$tmp/home" "$tmp/xdg" 'a b' c) || fail "launcher failed"
 expect_folder "XDG_CONFIG_HOME set" "$out" "$tmp/xdg/mivo_Zelbra"
 [[ -z $(ls -A "$tmp/home") ]] || fail "the launcher wrote into the home folder"

@@ -103,7 +103,7 @@ void TestTextTransfer::lineSelection()
 {
     QFETCH(QString, memo);
     QFETCH(QStringList, kept);
-    QCOMPARE(viewsToStrings(SpeedButton_Memo21Click(memo)), kept);
+    QCOMPARE(viewsToStrings(selectMemoLines(memo)), kept);
 }
 
 void TestTextTransfer::reflow_data()
@@ -134,13 +134,13 @@ void TestTextTransfer::reflowReadsSixteenDisplayLines()
     // Wrapped pieces of the first line push the last kept lines out of the box.
     const QString first = QString(150, u'x');  // fifteen display lines of ten
     const QList<QStringView> kept{first, u"second"_qs, u"third"_qs};
-    const QStringList memo = SpeedButton_Memo22Click(kept, fixtureMetrics(10));
+    const QStringList memo = reflowReadBack(kept, fixtureMetrics(10));
     QCOMPARE(memo.size(), 16);
     QCOMPARE(memo.at(14), QString(10, u'x'));
     QCOMPARE(memo.at(15), u"second"_qs);
 
     // A character wider than the whole box still goes on a line of its own.
-    const QStringList wide = SpeedButton_Memo22Click({u"東東"_qs}, fixtureMetrics(1));
+    const QStringList wide = reflowReadBack({u"東東"_qs}, fixtureMetrics(1));
     QCOMPARE(wide, (QStringList{u"東"_qs, u"東"_qs}));
 }
 

@@ -88,7 +88,7 @@ void TestTransferSteps::markerCount()
 {
     QFETCH(QString, text);
     QFETCH(qsizetype, count);
-    QCOMPARE(SpeedButton_HowManyWordsClick(text), count);
+    QCOMPARE(mailMarkerCount(text), count);
 }
 
 void TestTransferSteps::wordTables()
@@ -181,7 +181,7 @@ void TestTransferSteps::labelStrippingKeepsSevenLines()
 {
     QFETCH(QStringList, memo);
     QFETCH(QStringList, lines);
-    QCOMPARE(SpeedButton_trimClick(memo), lines);
+    QCOMPARE(stripMemoLabels(memo), lines);
 }
 
 void TestTransferSteps::zenToHan_data()
@@ -296,7 +296,7 @@ void TestTransferSteps::zipTel()
 {
     QFETCH(QString, text);
     QFETCH(ZipTelKind, kind);
-    QCOMPARE(SpeedButton_ZipTel_ChkClick(text), kind);
+    QCOMPARE(classifyZipTel(text), kind);
 }
 
 void TestTransferSteps::zipSplit_data()
@@ -336,7 +336,7 @@ void TestTransferSteps::zipSplit()
 {
     QFETCH(QStringList, memo);
     QFETCH(QStringList, lines);
-    QCOMPARE(SpeedButton_1lineClick(memo), lines);
+    QCOMPARE(splitPostalCode(memo), lines);
 }
 
 void TestTransferSteps::addressDecision_data()
@@ -370,8 +370,8 @@ void TestTransferSteps::addressDecision()
     QFETCH(QString, text);
     QFETCH(bool, prefecture);
     QFETCH(qsizetype, score);
-    QCOMPARE(SpeedButton_46Click(text), prefecture);
-    QCOMPARE(SpeedButton_Name_AddrClick(text), score);
+    QCOMPARE(isPrefecture(text), prefecture);
+    QCOMPARE(addressScore(text), score);
 }
 
 QTEST_GUILESS_MAIN(TestTransferSteps)

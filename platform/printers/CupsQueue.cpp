@@ -1,8 +1,8 @@
-#include "platform/CupsQueue.h"
+#include "platform/printers/CupsQueue.h"
 
 #include "platform/Exceptions.h"
 #include "platform/FileName.h"
-#include "platform/PrinterErrors.h"
+#include "platform/printers/PrinterErrors.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -405,12 +405,29 @@ int CupsQueue::submitPdf(const QString &file, const QString &title,
     cups_option_t *list = nullptr;
     for (const auto &[name, value] : options)
         count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &list);
-    const int jobId = cupsPrintFile2(http, m_name.toUtf8().constData(),
-                                     toNativeName(file).constData(), title.toUtf8().constData(),
-                                     count, list);
-    const QString error = cupsError();
+    // One Print-Job request with the document. libcups's own print call looks the queue up
+    // again and fetches its whole description before it creates the job and sends the
+    // document apart: four round trips where one does.
+    ipp_t *request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, m_handles->uri());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+    cupsEncodeOptions2(request, count, list, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
     cupsFreeOptions(count, list);
-    if (jobId <= 0 && Scheduler::unanswered())
+    const QByteArray resource = "/printers/" + m_name.toUtf8();
+    ipp_t *response = cupsDoFileRequest(http, request, resource.constData(),
+                                        toNativeName(file).constData());
+    int jobId = 0;
+    if (response && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
+        if (ipp_attribute_t *id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+            jobId = ippGetInteger(id, 0);
+    }
+    const bool unanswered = !response && Scheduler::unanswered();
+    const QString error = cupsError();
+    ippDelete(response);
+    if (unanswered)
         Scheduler::silent();
     if (jobId <= 0)
         throw ENkPrinter(PrinterErrors::jobRefused(m_name, error));

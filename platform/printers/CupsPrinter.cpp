@@ -1,9 +1,9 @@
-#include "platform/CupsPrinter.h"
+#include "platform/printers/CupsPrinter.h"
 
-#include "platform/CupsQueue.h"
+#include "platform/printers/CupsQueue.h"
 #include "platform/Exceptions.h"
-#include "platform/PainterCanvas.h"
-#include "platform/PrinterErrors.h"
+#include "platform/printers/PainterCanvas.h"
+#include "platform/printers/PrinterErrors.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -44,40 +44,57 @@ struct CupsPrinter::Selection {
     }
 };
 
-CupsPrinter::CupsPrinter()
-{
-    // The system's default printer until another is set, as the print dialog starts. A
-    // service without printers, or one that cannot be reached now, leaves none selected: the
-    // calls then raise what is wrong.
-    try {
-        setPrinterIndex(-1);
-    } catch (const ENkPrinter &) {
-    }
-}
+// The system's default printer is selected when a call first needs a printer, not here: the
+// window is built before its start sequence asks the print service anything, and a service
+// that is slow or down must not hold up its first showing.
+CupsPrinter::CupsPrinter() = default;
 
 CupsPrinter::~CupsPrinter()
 {
     m_page.discard();
 }
 
-CupsQueue::List CupsPrinter::requireList()
+std::shared_ptr<const CupsQueue::List> CupsPrinter::requireList() const
 {
-    CupsQueue::List list;
-    if (list.names().isEmpty())
+    std::shared_ptr<const CupsQueue::List> list = m_heldList;
+    if (!list) {
+        list = std::make_shared<const CupsQueue::List>();
+        if (m_holds > 0)
+            m_heldList = list;
+    }
+    if (list->names().isEmpty())
         throw ENkNoPrinter(PrinterErrors::noPrinter());
     return list;
 }
 
+void CupsPrinter::holdList()
+{
+    ++m_holds;
+}
+
+void CupsPrinter::releaseList()
+{
+    if (m_holds > 0 && --m_holds == 0)
+        m_heldList.reset();
+}
+
+QString CupsPrinter::defaultName(const CupsQueue::List &list)
+{
+    // A service without a default printer: the first one stands in for it.
+    const QStringList &names = list.names();
+    return names.contains(list.defaultName()) ? list.defaultName() : names.front();
+}
+
 QStringList CupsPrinter::printerNames() const
 {
-    return requireList().names();
+    return requireList()->names();
 }
 
 const CupsPrinter::Selection &CupsPrinter::selected() const
 {
     if (!m_selection) {
-        requireList();
-        throw ENkPrinter(PrinterErrors::notSelected());
+        const auto list = requireList();
+        m_selection = select(*list, defaultName(*list));
     }
     return *m_selection;
 }
@@ -85,7 +102,7 @@ const CupsPrinter::Selection &CupsPrinter::selected() const
 int CupsPrinter::printerIndex() const
 {
     const Selection &s = selected();
-    const int index = int(requireList().names().indexOf(s.name));
+    const int index = int(requireList()->names().indexOf(s.name));
     if (index < 0)
         throw ENkPrinter(PrinterErrors::removed(s.name));
     return index;
@@ -93,20 +110,14 @@ int CupsPrinter::printerIndex() const
 
 void CupsPrinter::setPrinterIndex(int index)
 {
-    const CupsQueue::List list = requireList();
-    const QStringList &names = list.names();
+    const auto list = requireList();
+    const QStringList &names = list->names();
     if (index < -1 || index >= names.size())
         throw ENKPrinterRangeError(PrinterErrors::indexOutOfRange(index));
-    QString name;
-    if (index == -1) {
-        // A service without a default printer: the first one stands in for it.
-        name = names.contains(list.defaultName()) ? list.defaultName() : names.front();
-    } else {
-        name = names.at(index);
-    }
+    const QString name = index == -1 ? defaultName(*list) : names.at(index);
     if (m_selection && m_selection->name == name)
         return;
-    m_selection = select(list, name);
+    m_selection = select(*list, name);
 }
 
 std::unique_ptr<CupsPrinter::Selection> CupsPrinter::select(const CupsQueue::List &list, const QString &name)
@@ -147,11 +158,11 @@ QPageLayout::Orientation CupsPrinter::orientation() const
 void CupsPrinter::applySetup(const QString &printerName, const QPageSize &pageSize,
                              QPageLayout::Orientation orientation, const QString &binKeyword)
 {
-    const CupsQueue::List list = requireList();
-    if (!list.names().contains(printerName))
+    const auto list = requireList();
+    if (!list->names().contains(printerName))
         throw ENkPrinter(PrinterErrors::notFound(printerName));
     if (!m_selection || m_selection->name != printerName)
-        m_selection = select(list, printerName);
+        m_selection = select(*list, printerName);
     if (pageSize.isValid() && !pageSize.isEquivalentTo(m_selection->pageSize)) {
         m_selection->pageSize = pageSize;
         m_selection->media = m_selection->queue->media(pageSize);

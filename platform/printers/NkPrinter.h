@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PrinterCanvas.h"
+#include "platform/printers/PrinterCanvas.h"
 
 #include <QStringList>
 
@@ -8,7 +8,8 @@ namespace mivo {
 
 // Access to the system's printers, as the program calls it. Every failure is an ENkPrinter
 // (platform/Exceptions.h); every call raises ENkNoPrinter when the system has no printer.
-// Backends: the system's print service and a recording one for tests, both in platform/.
+// Backends: the system's print service, a PDF file and a picture in platform/printers/, and a
+// recording one for tests.
 class TNkPrinter {
 public:
     virtual ~TNkPrinter() = default;
@@ -42,6 +43,23 @@ public:
     virtual PrinterCanvas &canvas() = 0;
     virtual void endDoc() = 0;
     virtual void abortDoc() = 0;
+
+    // While a hold lasts, a backend may answer every call from the printer list it read first
+    // instead of asking the print service again: one sequence (the start, one print) then
+    // costs one round trip for the list and sees one view of it. Holds nest.
+    virtual void holdList() {}
+    virtual void releaseList() {}
+
+    class ListHold {
+    public:
+        explicit ListHold(TNkPrinter &printer) : m_printer(printer) { m_printer.holdList(); }
+        ~ListHold() { m_printer.releaseList(); }
+        ListHold(const ListHold &) = delete;
+        ListHold &operator=(const ListHold &) = delete;
+
+    private:
+        TNkPrinter &m_printer;
+    };
 };
 
 // The system's print setup dialog on the selected printer. The user may pick another printer

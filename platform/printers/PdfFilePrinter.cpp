@@ -1,10 +1,10 @@
-#include "platform/PdfFilePrinter.h"
+#include "platform/printers/PdfFilePrinter.h"
 
 #include "platform/Exceptions.h"
 #include "platform/FileIo.h"
 #include "platform/FileName.h"
-#include "platform/PainterCanvas.h"
-#include "platform/PrinterErrors.h"
+#include "platform/printers/PainterCanvas.h"
+#include "platform/printers/PrinterErrors.h"
 
 #include <QFile>
 #include <QPageLayout>

@@ -1,7 +1,7 @@
-#include "platform/RecordingPrinter.h"
+#include "tests/support/RecordingPrinter.h"
 
 #include "platform/Exceptions.h"
-#include "platform/PrinterErrors.h"
+#include "platform/printers/PrinterErrors.h"
 
 namespace mivo {
 

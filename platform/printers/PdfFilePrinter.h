@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/NkPrinter.h"
-#include "platform/PdfPage.h"
+#include "platform/printers/NkPrinter.h"
+#include "platform/printers/PdfPage.h"
 
 namespace mivo {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/CupsQueue.h"
-#include "platform/NkPrinter.h"
-#include "platform/PdfPage.h"
+#include "platform/printers/CupsQueue.h"
+#include "platform/printers/NkPrinter.h"
+#include "platform/printers/PdfPage.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -14,8 +14,8 @@ namespace mivo {
 // The printers of the system's print service (CUPS), reached through libcups. The page is
 // drawn by Qt's PDF output at the queue's own resolution, with device (0,0) at the corner of
 // the printable area, and handed to the queue through libcups, which tells whether the queue
-// took the job. A new printer starts on the system's default printer; the printer is
-// selected when it is set, and reading never changes it.
+// took the job. A new printer starts on the system's default printer, chosen when a call first
+// needs a printer; the printer is selected when it is set, and reading never changes it.
 class CupsPrinter : public TNkPrinter {
 public:
     CupsPrinter();
@@ -52,15 +52,23 @@ public:
     // The id the print service gave the last job handed over, 0 before the first.
     int lastJobId() const { return m_lastJobId; }
 
+    void holdList() override;
+    void releaseList() override;
+
 private:
     struct Selection;
-    // The print service's list; raises ENkNoPrinter when it has no printer.
-    static CupsQueue::List requireList();
+    // The print service's list, the held one during a hold; raises ENkNoPrinter when it has
+    // no printer.
+    std::shared_ptr<const CupsQueue::List> requireList() const;
+    static QString defaultName(const CupsQueue::List &list);
     static std::unique_ptr<Selection> select(const CupsQueue::List &list, const QString &name);
-    // Raises what keeps a printer from being selected when none is.
+    // Selects the system's default printer when none is; raises what keeps it from that.
     const Selection &selected() const;
 
-    std::unique_ptr<Selection> m_selection;
+    // Selected on first need, so a const query may still make the first choice.
+    mutable std::unique_ptr<Selection> m_selection;
+    mutable std::shared_ptr<const CupsQueue::List> m_heldList;
+    int m_holds = 0;
     PdfPage m_page;
     QString m_title;
     int m_lastJobId = 0;

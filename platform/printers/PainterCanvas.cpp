@@ -1,4 +1,4 @@
-#include "platform/PainterCanvas.h"
+#include "platform/printers/PainterCanvas.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

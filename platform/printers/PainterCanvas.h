@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PrinterCanvas.h"
+#include "platform/printers/PrinterCanvas.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,9 @@
-#include "tools/OrderList.h"
+#include "orders/OrderList.h"
 
 #include "platform/Convert.h"
-#include "platform/Csv.h"
+#include "platform/FileName.h"
+#include "orders/Csv.h"
+#include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"
 #include "shipment/ZenToHan.h"
 
@@ -11,7 +13,12 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <array>
 
 namespace mivo {
@@ -20,13 +27,31 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
-constexpr std::array kTimeSlots = {&TShipment::CheckBox_t1, &TShipment::CheckBox_t2, &TShipment::CheckBox_t3,
-                                   &TShipment::CheckBox_t4, &TShipment::CheckBox_t5};
+// Opens path for reading only when it is a regular file, as the program's other readers do: a
+// FIFO would wait for a writer for ever and a device would feed without end. Opened without
+// blocking and judged by what was opened, so a name swapped in between cannot slip through.
+// Answers why it could not be read: the system's reason, or that it is no regular file.
+enum class OpenFailure { None, System, NotRegular };
+OpenFailure openRegular(const QString &path, QFile &file, QString &reason)
+{
+    const int fd = ::open(toNativeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = qt_error_string(errno);
+        return OpenFailure::System;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        reason = u"not a regular file (a FIFO, a device or a socket); refused"_s;
+        return OpenFailure::NotRegular;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        reason = file.errorString();
+        ::close(fd);
+        return OpenFailure::System;
+    }
+    return OpenFailure::None;
+}
 
 bool settable(const ShipmentField &f)
 {
@@ -207,7 +232,7 @@ void Reader::readRow(int row, const Csv::Record &record)
                                return;
                            }
                            s.*m = *flag;
-                           if (*flag && std::find(kTimeSlots.begin(), kTimeSlots.end(), m) != kTimeSlots.end()) {
+                           if (*flag && std::ranges::find(TShipment::timeSlots(), m) != TShipment::timeSlots().end()) {
                                slotsSet.append(field->name);
                                slotSet = m;
                            }
@@ -231,7 +256,7 @@ void Reader::readRow(int row, const Csv::Record &record)
         fail(row, record.line, slotsSet.join(", "_L1), u"more than one time slot is set"_s);
     } else if (slotsSet.size() == 1) {
         // Checking a slot clears the others, as a click in the window does.
-        for (bool TShipment::*m : kTimeSlots)
+        for (bool TShipment::*m : TShipment::timeSlots())
             s.*m = m == slotSet;
     }
     s.Edit_Warning();
@@ -343,9 +368,12 @@ std::optional<QString> OrderList::parseColumnMap(QByteArrayView bytes, ColumnMap
 
 std::optional<QString> OrderList::readColumnMap(const QString &path, ColumnMap &map)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString reason;
+    if (QFileInfo(path).isDir())
         return u"%1: cannot be read"_s.arg(path);
+    if (const OpenFailure failure = openRegular(path, file, reason); failure != OpenFailure::None)
+        return u"%1: %2"_s.arg(path, failure == OpenFailure::NotRegular ? reason : u"cannot be read"_s);
     const QByteArray bytes = file.read(kMaxColumnMapBytes + 1);
     if (bytes.size() > kMaxColumnMapBytes)
         return u"%1: larger than %2 bytes; no column map is"_s.arg(path).arg(kMaxColumnMapBytes);
@@ -371,10 +399,11 @@ OrderList::Result OrderList::read(const QString &path, const TShipment &base, co
         return refuse(u"a folder, not a file"_s);
     if (info.isFile() && info.size() > kMaxFileBytes)
         return refuse(u"%1 bytes; an order list of more than %2 bytes (16 MiB) is refused"_s.arg(info.size()).arg(kMaxFileBytes));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(u"cannot be opened: %1"_s.arg(file.errorString()));
-    // A pipe or a file still growing has no trustworthy size: the read itself is bounded.
+    QFile file;
+    QString reason;
+    if (const OpenFailure failure = openRegular(path, file, reason); failure != OpenFailure::None)
+        return refuse(failure == OpenFailure::NotRegular ? reason : u"cannot be opened: %1"_s.arg(reason));
+    // A file still growing has no trustworthy size: the read itself is bounded.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
         return refuse(u"more than %1 bytes (16 MiB); an order list that large is refused"_s.arg(kMaxFileBytes));

@@ -1,8 +1,8 @@
-#include "platform/PdfPage.h"
+#include "platform/printers/PdfPage.h"
 
 #include "platform/Exceptions.h"
-#include "platform/PainterCanvas.h"
-#include "platform/PrinterErrors.h"
+#include "platform/printers/PainterCanvas.h"
+#include "platform/printers/PrinterErrors.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/PrinterErrors.h"
+#include "platform/printers/PrinterErrors.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,0 +1,83 @@
+#include "tools/CommandLine.h"
+#include "tools/Commands.h"
+
+namespace mivo::tool {
+
+namespace {
+
+// Commands that take their arguments as text. A file name is bytes: only a command that opens
+// one by name needs them as given, since text drops bytes that are not UTF-8.
+template <int (*run)(const QStringList &)>
+int asText(const QList<QByteArray> &args)
+{
+    return run(CommandLine::decode(args));
+}
+
+const OptionSpec kPrinter{"--printer", "NAME", "the print service's queue NAME (default: its default printer)",
+                          "target"};
+const OptionSpec kPdf{"--pdf", "FILE", "into the PDF file FILE instead of a printer", "target"};
+
+} // namespace
+
+// Kept beside the commands' own messages: a change of input, output or exit code belongs here
+// too, and in the manual page (packaging/mivo_tool.1).
+const std::vector<CommandSpec> &CommandLine::commands()
+{
+    static const std::vector<CommandSpec> table{
+        {"layout", false, asText<runLayout>, {}, nullptr, nullptr, "shipment.json",
+         R"(      The slip's placements: a JSON array of objects with the entry's number
+      "no", the "text", its position "x"/"y" in slip units (1/160 inch), the
+      same in printer dots "dotX"/"dotY" (from the shipment's resolution and
+      offsets), the "font" and its "size" in points.
+)"},
+        {"print", true, asText<runPrint>, {kPrinter, kPdf}, nullptr, nullptr, "shipment.json",
+         R"(      Prints the slip without asking: on the print service's default printer,
+      on the queue NAME (an unknown name is an error, never another queue), or
+      into the PDF file FILE. Writes a JSON object with "printer" and "job" (the
+      print job's number) or "file" (its absolute path), and the resolution
+      printed at, "Label_dpix" and "Label_dpiy".
+)"},
+        {"preview", true, asText<runPreview>,
+         {{"--png", "FILE", "write the picture into FILE (default: standard output)", nullptr, true},
+          {"--dpi", "N", "dots per inch, from 50 to 1200 (default 300)", nullptr, true}},
+         nullptr, nullptr, "shipment.json",
+         R"(      Draws the slip as a print would draw it, at N dots per inch (default
+      300, from 50 to 1200), on a white page of the slip form (8.5 x 4 inches),
+      and writes it as PNG: into FILE, with a JSON object giving its "file",
+      "dpi", "width" and "height" in pixels; without --png, the PNG itself on
+      standard output (refused when that is a terminal). The shipment's
+      Label_dpix and Label_dpiy are replaced by N, as a printer's would be.
+)"},
+        {"batch", true, asText<runBatch>,
+         {kPrinter, kPdf,
+          {"--start-dir", "DIR", "build each row on the start state of folder DIR (default: the current one)"},
+          {"--sender", "N", "the sender profile of tab N, 1 to 10 (default 1)"},
+          {"--check", nullptr, "check every row and write the shipments; print nothing"},
+          {"--columns", "MAP.json", "rename columns: {\"column header\": \"field name\" or null}"}},
+         "ORDERS.csv", "order list", nullptr,
+         R"(      Prints a shop's order list (CSV, UTF-8 or code page 932) as one job with
+      one page per row, in the file's order. Every row is checked first: any
+      bad row stops the batch before anything is printed, with every bad row
+      listed. --check only checks. Progress goes to standard error when it is
+      a terminal. Each row is built on what the program would show at start in
+      the folder DIR (default: the current one): the printer, paper feed and
+      offsets of its settings and registration files, and the sender profile
+      of tab N (1 to 10, default 1), which must exist. Without --printer or
+      --pdf the job goes to the printer registered for the feed.
+)"},
+        {"settings", false, runSettings, {}, "FILE", "settings file", nullptr,
+         R"(      Reads the settings file FILE (code page 932) as the program does at
+      start-up and writes the shipment it gives. A missing file is reported on
+      standard error and every key takes its start value.
+)"},
+        {"transfer", true, asText<runTransfer>, {}, nullptr, nullptr, "pasted.txt",
+         R"(      Splits pasted text, such as an order mail, into the recipient's fields:
+      a JSON object with "Edit_Zip", "Edit_Add1", "Edit_Add2", "Edit_Custo1",
+      "Edit_tel", "Label_Warning", the remaining lines "Memo1", and "message"
+      (null, or why nothing was transferred).
+)"},
+    };
+    return table;
+}
+
+} // namespace mivo::tool
