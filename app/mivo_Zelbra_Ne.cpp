@@ -5,6 +5,7 @@
 #include "app/ExtendedMode.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/QtTranslations.h"
+#include "app/SignalClose.h"
 #include "app/SingleInstance.h"
 #include "app/WindowScreenshot.h"
 #include "app/WindowIcon.h"
@@ -135,6 +136,11 @@ int main(int argc, char *argv[])
 
     if (const QString firstPaint = qEnvironmentVariable("MIVO_FIRST_PAINT"); !firstPaint.isEmpty())
         pictureFirstPaint(window, firstPaint);
+    // Logout, shutdown and kill save as a close does; the desktop may ask for the save first.
+    SignalClose signalClose(window);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &TForm_Main::saveSettingsNow);
+    QObject::connect(&app, &QGuiApplication::saveStateRequest, &window, &TForm_Main::saveSettingsNow);
+
     window.show();
     WindowScreenshot::takeIfRequested(window);
     return QApplication::exec();

@@ -8,6 +8,7 @@
 #include "session/ErrorGuard.h"
 #include "session/FieldRules.h"
 #include "session/SupportLinks.h"
+#include "platform/FileName.h"
 #include "platform/MessageBox.h"
 #include "platform/printers/NkPrinter.h"
 #include "shipment/Overloaded.h"
@@ -691,7 +692,8 @@ void TForm_Main::FormShow()
     if (m_session.started())
         return;
     setWindowTitle(MainSession::windowCaption());
-    const QString dir = m_startDir.isEmpty() ? QDir::currentPath() : m_startDir;
+    // The current directory as its bytes name it: a Shift_JIS folder name must reach that folder.
+    const QString dir = m_startDir.isEmpty() ? currentDirectoryName() : m_startDir;
     Focus focus = Focus::Stay;
     handle([&] { focus = m_session.FormShow(dir); });
     applyFocus(focus);
@@ -702,8 +704,20 @@ void TForm_Main::FormDestroy()
 {
     if (!m_session.started() || m_session.settingsWritten())
         return;
-    readControls();
+    // A close from outside (a signal) can come while a handler waits in a box: the record is
+    // then ahead of the controls (the start sequence fills them only when it has run).
+    if (!m_writing)
+        readControls();
     m_session.FormDestroy();
+}
+
+void TForm_Main::saveSettingsNow()
+{
+    if (!m_session.started() || m_session.settingsWritten())
+        return;
+    if (!m_writing)
+        readControls();
+    m_session.saveSettings();
 }
 
 void TForm_Main::closeEvent(QCloseEvent *event)

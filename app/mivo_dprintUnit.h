@@ -67,6 +67,8 @@ public:
     void FormShow();
     // Writes the settings file; once, at whichever end comes first.
     void FormDestroy();
+    // Writes the settings file and goes on, for the desktop's save before a logout.
+    void saveSettingsNow();
 
     void SpeedButton_F2Click();
     void SpeedButton_F11Click();

@@ -1,6 +1,7 @@
 #include "orders/OrderList.h"
 
 #include "platform/Convert.h"
+#include "platform/FileName.h"
 #include "orders/Csv.h"
 #include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"
@@ -33,7 +34,7 @@ using namespace Qt::StringLiterals;
 enum class OpenFailure { None, System, NotRegular };
 OpenFailure openRegular(const QString &path, QFile &file, QString &reason)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(toNativeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         reason = qt_error_string(errno);
         return OpenFailure::System;

@@ -1,11 +1,13 @@
 #include "platform/FileIo.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -55,10 +57,55 @@ QString tooLargeText()
     return QStringLiteral("%1 バイトを超えています").arg(FileIo::kMaxSize);
 }
 
+QString untrustedLinkText()
+{
+    return QStringLiteral("他のユーザーが置けるリンクのため、たどりません");
+}
+
+QByteArray folderOf(const QByteArray &name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+}
+
+// A link is followed only where nobody else could have put it: a link of this user's in a
+// folder of this user's that nobody else may write to. In a folder others can write to (a
+// shop's shared folder), another user could plant the program's file names as links to any
+// file of this user's, and the next save would overwrite that file.
+bool trustedLink(const QByteArray &name, const struct stat &link)
+{
+    struct stat folder {};
+    return link.st_uid == ::geteuid() && ::stat(folderOf(name).constData(), &folder) == 0
+        && folder.st_uid == ::geteuid() && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The process's umask, for the mode of a new file. umask() can only be read by changing it for
+// a moment, which another thread could see; the kernel shows it in /proc/self/status.
+mode_t currentUmask()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+        ::close(fd);
+        if (n > 0) {
+            buffer[n] = '\0';
+            if (const char *line = std::strstr(buffer, "\nUmask:"))
+                return mode_t(std::strtoul(line + 7, nullptr, 8) & 0777);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+std::atomic<bool> g_unnamedTemporaries{true};
+std::function<void()> g_beforeLock;
+
 QByteArray randomName()
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = QFile::encodeName(FileIo::temporaryPrefix());
+    QByteArray name = FileIo::temporaryPrefix().toLatin1();
     for (int i = 0; i < 12; ++i)
         name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
     return name;
@@ -71,21 +118,30 @@ public:
     TemporaryFile(int folder, const QString &path) : m_folder(folder)
     {
         // Unnamed: a kill before the rename leaves nothing behind.
-        m_fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT)) {
+        errno = EOPNOTSUPP;
+        if (g_unnamedTemporaries)
+            m_fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_EX);
+        } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT) {
             for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
                 m_name = randomName();
                 m_fd = ::openat(folder, m_name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
                                 0600);
                 if (m_fd < 0 && errno != EEXIST)
                     break;
+                if (m_fd >= 0 && g_beforeLock)
+                    g_beforeLock();
+                if (m_fd >= 0 && !lockedUnderItsName()) {
+                    ::close(m_fd);
+                    m_fd = -1;
+                }
             }
             if (m_fd < 0)
                 m_name.clear();
         }
         if (m_fd < 0)
             throw EInOutError(FileIo::writeErrorText(path, qt_error_string(errno)));
-        ::flock(m_fd, LOCK_EX);
     }
 
     ~TemporaryFile()
@@ -126,6 +182,22 @@ public:
     }
 
 private:
+    // A named file is unlocked between its creation and its lock, and a sweep in another
+    // process may take it for a killed write's and remove it then. Such a sweep unlinks while
+    // it holds the lock, so once ours is granted the name either is still the file's or is gone.
+    bool lockedUnderItsName() const
+    {
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(m_fd, LOCK_EX) != 0 || ::fstat(m_fd, &opened) != 0 || opened.st_nlink == 0
+            || ::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+            || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
+            errno = EEXIST;  // try another name
+            return false;
+        }
+        return true;
+    }
+
     int m_folder;
     int m_fd = -1;
     QByteArray m_name;  // empty while the file has no name
@@ -141,7 +213,7 @@ int removeStale(int folder)
         ::close(listFd);
         return 0;
     }
-    const QByteArray prefix = QFile::encodeName(FileIo::temporaryPrefix());
+    const QByteArray prefix = FileIo::temporaryPrefix().toLatin1();
     std::vector<QByteArray> names;
     while (const dirent *entry = ::readdir(list)) {
         if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
@@ -192,12 +264,20 @@ namespace {
 // the file first cannot write.
 std::optional<QByteArray> readExisting(const QString &path, QString (*failText)(const QString &, const QString &))
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = toNativeName(path);
     const auto fail = [&](const QString &reason) { return EInOutError(failText(path, reason)); };
 
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        throw fail(qt_error_string(errno));
+    }
+    const bool link = S_ISLNK(info.st_mode);
+    if (link && !trustedLink(name, info))
+        throw fail(untrustedLinkText());
     // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device
     // may do something of its own.
-    struct stat info {};
     if (::stat(name.constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
@@ -209,7 +289,8 @@ std::optional<QByteArray> readExisting(const QString &path, QString (*failText)(
         throw fail(tooLargeText());
 
     // Without blocking, and checked again once open: the name may lead elsewhere by now.
-    const Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // A name that was no link must not have become one since.
+    const Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW)));
     if (!fd.valid()) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -275,12 +356,14 @@ void FileIo::writeAll(QIODevice &device, const QByteArray &content, const QStrin
 void FileIo::writeAtomically(const QString &path, const QByteArray &content, const WriteDevice &writeDevice)
 {
     const auto fail = [&](const QString &reason) { return EInOutError(writeErrorText(path, reason)); };
-    QByteArray target = QFile::encodeName(path);
+    QByteArray target = toNativeName(path);
     struct stat old {};
     bool exists = ::lstat(target.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
         throw fail(qt_error_string(errno));
     if (exists && S_ISLNK(old.st_mode)) {
+        if (!trustedLink(target, old))
+            throw fail(untrustedLinkText());
         char *resolved = ::realpath(target.constData(), nullptr);
         if (!resolved)
             throw fail(errno == ENOENT ? QStringLiteral("リンク先がありません") : qt_error_string(errno));
@@ -294,16 +377,17 @@ void FileIo::writeAtomically(const QString &path, const QByteArray &content, con
     if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         throw fail(QStringLiteral("読み取り専用です"));
 
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folderName = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const QByteArray baseName = target.mid(slash + 1);
+    const QByteArray folderName = folderOf(target);
+    const QByteArray baseName = target.mid(target.lastIndexOf('/') + 1);
     const Descriptor folder(::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         throw fail(qt_error_string(errno));
     removeStale(folder.get());
 
     TemporaryFile temp(folder.get(), path);
-    ::fchmod(temp.fd(), exists ? (old.st_mode & 0777) : 0644);
+    // A replaced file keeps its mode; a new one gets what the user's umask leaves of rw-rw-rw-,
+    // as any program's new file does (customers' addresses are in these files).
+    ::fchmod(temp.fd(), exists ? (old.st_mode & 0777) : (0666 & ~currentUmask()));
     // As root, a file of the user's stays the user's (for anyone else this fails harmlessly).
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
         (void)!::fchown(temp.fd(), old.st_uid, old.st_gid);
@@ -332,8 +416,18 @@ void FileIo::writeAtomically(const QString &path, const QByteArray &content, con
 
 int FileIo::removeStaleTemporaries(const QString &folder)
 {
-    const Descriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor fd(::open(toNativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.valid() ? removeStale(fd.get()) : 0;
+}
+
+void FileIo::setUnnamedTemporaries(bool use)
+{
+    g_unnamedTemporaries = use;
+}
+
+void FileIo::setBeforeLock(std::function<void()> hook)
+{
+    g_beforeLock = std::move(hook);
 }
 
 } // namespace mivo

@@ -16,7 +16,10 @@ namespace mivo {
 // Only regular files are read or replaced: a FIFO would block the program for ever, a device
 // would feed it without end, and replacing either would destroy something that is not ours.
 // A symbolic link is followed when it leads to a regular file (a user may keep the files
-// elsewhere); a link that leads nowhere or to anything else is refused.
+// elsewhere) and nobody else could have put it there: the link and its folder belong to the
+// user running the program, and the folder is writable by nobody else. Any other link, and a
+// link that leads nowhere or to anything else, is refused. Names go to the system as the bytes
+// they came from (see FileName.h).
 class FileIo {
 public:
     // Tests put a device between the writer and the file (for instance one that fails after N
@@ -43,16 +46,24 @@ public:
     // where the file system has them (else to a named one, see removeStaleTemporaries), is
     // flushed to the disk, and is renamed over the file. A read-only file, a folder or any other
     // file that is not regular is refused; a link to a regular file is followed and the file it
-    // names is replaced, keeping its permissions.
+    // names is replaced, keeping its permissions. A new file gets the mode the user's umask
+    // leaves of rw-rw-rw-.
     static void writeAtomically(const QString &path, const QByteArray &content,
                                 const WriteDevice &writeDevice = {});
     // Writes all of content to device, raising the write error for path on a short write.
     static void writeAll(QIODevice &device, const QByteArray &content, const QString &path);
 
     // Removes the temporary files that writes in folder left behind when their process was
-    // killed (a write holds a lock on its temporary file, so a live write's file stays).
+    // killed (a write holds a lock on its temporary file, so a live write's file stays; one
+    // taken before its lock is made again by its write).
     // Returns how many were removed; failures are ignored, the next call tries again.
     static int removeStaleTemporaries(const QString &folder);
+    // Named temporary files instead of unnamed ones, as on a file system without the
+    // latter (tests take that path on any disk).
+    static void setUnnamedTemporaries(bool use);
+    // Tests: runs between a named temporary file's creation and its lock, the moment another
+    // process's sweep may come.
+    static void setBeforeLock(std::function<void()> hook);
     // Every temporary file of a write has a name that begins with this.
     static QString temporaryPrefix() { return QStringLiteral(".mivo-tmp-"); }
 

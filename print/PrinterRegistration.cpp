@@ -3,6 +3,7 @@
 #include "shipment/Shipment.h"
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
+#include "platform/FileName.h"
 #include "platform/printers/NkPrinter.h"
 #include "platform/ProfileFile.h"
 
@@ -37,7 +38,7 @@ QString PrinterRegistration::filePath(const TShipment &shipment)
     // so that what one stores is what the next load finds. A record that never captured its
     // start directory must not send the file to the root folder.
     const QString &dir = shipment.Label_CurrentDir;
-    return path(dir.isEmpty() ? QDir::currentPath() : dir);
+    return path(dir.isEmpty() ? currentDirectoryName() : dir);
 }
 
 QString PrinterRegistration::filePath() const

@@ -47,6 +47,13 @@ void MainSession::FormDestroy()
     if (m_settingsWritten || !m_started)
         return;
     m_settingsWritten = true;
+    saveSettings();
+}
+
+void MainSession::saveSettings()
+{
+    if (!m_started)
+        return;
     ErrorGuard::run([&] {
         ProfileFile file(SettingsFile::path(m_shipment.Label_CurrentDir));
         SettingsFile::write(m_shipment, file);

@@ -56,6 +56,9 @@ public:
     // and the keys after it are not written.
     void FormDestroy();
     bool settingsWritten() const { return m_settingsWritten; }
+    // Writes the settings file while the program goes on: the desktop asks for it before a
+    // logout that may still be cancelled. FormDestroy writes again at the end.
+    void saveSettings();
 
     // The exit confirmation: answers whether to close the window.
     bool SpeedButton_F2Click(Focus &focus);

@@ -1,5 +1,6 @@
 #include "tools/CommandLine.h"
 
+#include "platform/FileName.h"
 #include "tools/Help.h"
 #include "tools/ToolIo.h"
 
@@ -11,9 +12,11 @@ namespace mivo::tool {
 
 using namespace Qt::StringLiterals;
 
+// Bytes that are no UTF-8 (a Shift_JIS name from an archive) come through as themselves, so a
+// file name reaches the system call as it was typed and two names never become one.
 QString CommandLine::decode(const QByteArray &argument)
 {
-    return QFile::decodeName(argument);
+    return fromNativeName(argument);
 }
 
 QStringList CommandLine::decode(const QList<QByteArray> &arguments)

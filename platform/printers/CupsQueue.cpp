@@ -1,8 +1,10 @@
 #include "platform/printers/CupsQueue.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileName.h"
 #include "platform/printers/PrinterErrors.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cups/cups.h>
@@ -31,6 +33,90 @@ QString ippText(ipp_attribute_t *attribute, int element)
     return text ? QString::fromUtf8(text) : QString();
 }
 
+// libcups's own connection waits a minute for each answer, and the window waits with it; every
+// request goes through this one instead, whose waits are a few seconds. A service that listens
+// but does not answer is then reported like one that is down.
+class Scheduler {
+public:
+    // Longest waits for a connection and for an answer; a request costs up to one second more,
+    // which libcups spends waiting for the service to take the request's body.
+    static constexpr int kConnectMs = 3000;
+    static constexpr double kAnswerSeconds = 2.0;
+    // After the service left a request unanswered, further requests within this time fail at
+    // once: a start asks several times, and each would wait again for the same silence.
+    static constexpr qint64 kSilenceMs = 10000;
+
+    static QString server() { return QString::fromUtf8(cupsServer()); }
+
+    // The connection, made on first use; raises the unreachable error when the service
+    // cannot be reached or was silent a moment ago.
+    static http_t *connection()
+    {
+        Scheduler &s = instance();
+        if (s.m_silence.isValid() && !s.m_silence.hasExpired(kSilenceMs))
+            throw ENkPrinter(PrinterErrors::serviceUnreachable(server()));
+        if (!s.m_http) {
+            s.m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs,
+                                    nullptr);
+            if (!s.m_http)
+                throw ENkPrinter(PrinterErrors::serviceUnreachable(server()));
+            httpSetTimeout(s.m_http, kAnswerSeconds, nullptr, nullptr);
+        }
+        return s.m_http;
+    }
+
+    // A request that got no answer: the connection is in the middle of it and is dropped.
+    static void drop()
+    {
+        Scheduler &s = instance();
+        if (s.m_http)
+            httpClose(s.m_http);
+        s.m_http = nullptr;
+        s.m_silence.start();
+    }
+    [[noreturn]] static void silent()
+    {
+        drop();
+        throw ENkPrinter(PrinterErrors::serviceUnreachable(server()));
+    }
+
+    // A request that got no answer: IPP statuses from 0x0500 on are what libcups sets when
+    // nothing usable came back (the service itself rarely answers with them).
+    static bool unanswered() { return cupsLastError() >= IPP_STATUS_ERROR_INTERNAL; }
+
+    // One request; raises the unreachable error when the service does not answer, and gives
+    // nothing for a refusal (cupsLastError says which).
+    static ipp_t *request(ipp_t *request, const char *resource)
+    {
+        http_t *http = nullptr;
+        try {
+            http = connection();
+        } catch (...) {
+            ippDelete(request);
+            throw;
+        }
+        ipp_t *response = cupsDoRequest(http, request, resource);
+        if (!response && unanswered())
+            silent();
+        return response;
+    }
+
+private:
+    static Scheduler &instance()
+    {
+        static Scheduler scheduler;
+        return scheduler;
+    }
+    ~Scheduler()
+    {
+        if (m_http)
+            httpClose(m_http);
+    }
+
+    http_t *m_http = nullptr;
+    QElapsedTimer m_silence;
+};
+
 } // namespace
 
 struct CupsQueue::List::Dests {
@@ -41,9 +127,18 @@ struct CupsQueue::List::Dests {
 
 CupsQueue::List::List() : m_dests(std::make_unique<Dests>())
 {
+    http_t *http = Scheduler::connection();
+    // cupsGetDests2 asks more than once and says nothing of a silent service: one short
+    // question first, so that silence costs one wait and is not taken for an empty list.
+    ipp_t *probe = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    static const char *const nothing[] = {"printer-name"};
+    ippAddStrings(probe, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, nothing);
+    ippDelete(Scheduler::request(probe, "/"));
     // cupsGetDests2 sorts the queues by name and marks the default; it also lists the
     // instances that lpoptions defines, which are no queues of their own.
-    m_dests->count = cupsGetDests2(CUPS_HTTP_DEFAULT, &m_dests->dests);
+    m_dests->count = cupsGetDests2(http, &m_dests->dests);
+    if (m_dests->count == 0 && Scheduler::unanswered())
+        Scheduler::silent();
     for (int i = 0; i < m_dests->count; ++i) {
         const cups_dest_t &dest = m_dests->dests[i];
         if (dest.instance)
@@ -84,7 +179,9 @@ struct CupsQueue::Handles {
     cups_dinfo_t *info(const QString &name)
     {
         if (!fullInfo)
-            fullInfo = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+            fullInfo = cupsCopyDestInfo(Scheduler::connection(), dest);
+        if (!fullInfo && Scheduler::unanswered())
+            Scheduler::silent();
         if (!fullInfo)
             throw ENkPrinter(PrinterErrors::infoUnavailable(name, cupsError()));
         return fullInfo;
@@ -116,8 +213,8 @@ CupsQueue::CupsQueue(const cups_dest_s &dest)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char *const wanted[] = {"printer-resolution-default", "media-default", "media-col-default"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
-    m_handles->defaults = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    if (!m_handles->defaults || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+    m_handles->defaults = Scheduler::request(request, "/");
+    if (cupsLastError() > IPP_STATUS_OK_CONFLICTING)
         throw ENkPrinter(PrinterErrors::infoUnavailable(m_name, cupsError()));
 }
 
@@ -190,7 +287,7 @@ std::optional<CupsQueue::Media> CupsQueue::media(const QPageSize &size) const
 {
     const QSizeF mm = size.size(QPageSize::Millimeter);
     cups_size_t media{};
-    if (!cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, m_handles->dest, m_handles->info(m_name),
+    if (!cupsGetDestMediaBySize(Scheduler::connection(), m_handles->dest, m_handles->info(m_name),
                                 int(std::lround(mm.width() * 100)), int(std::lround(mm.height() * 100)),
                                 CUPS_MEDIA_FLAGS_DEFAULT, &media))
         return std::nullopt;
@@ -235,7 +332,7 @@ CupsQueue::Paper CupsQueue::paper() const
     Paper result;
     QString currentBin;
     bool described = false;
-    if (const char *ppdFile = cupsGetPPD2(CUPS_HTTP_DEFAULT, m_name.toUtf8().constData())) {
+    if (const char *ppdFile = cupsGetPPD2(Scheduler::connection(), m_name.toUtf8().constData())) {
         const QString ppdPath = QString::fromLocal8Bit(ppdFile);
         if (ppd_file_t *ppd = ppdOpenFile(ppdFile)) {
             described = true;
@@ -263,10 +360,10 @@ CupsQueue::Paper CupsQueue::paper() const
     }
     if (!described) {
         cups_dinfo_t *info = m_handles->info(m_name);
-        const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, m_handles->dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+        const int count = cupsGetDestMediaCount(Scheduler::connection(), m_handles->dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
         for (int i = 0; i < count; ++i) {
             cups_size_t media{};
-            if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, m_handles->dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT,
+            if (!cupsGetDestMediaByIndex(Scheduler::connection(), m_handles->dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT,
                                          &media))
                 continue;
             // The same size comes once for each set of margins (borderless among them).
@@ -276,19 +373,19 @@ CupsQueue::Paper CupsQueue::paper() const
                 result.sizes.append(*size);
         }
         cups_size_t media{};
-        if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, m_handles->dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &media))
+        if (cupsGetDestMediaDefault(Scheduler::connection(), m_handles->dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &media))
             result.defaultSize = pageSizeOf(media);
 
-        ipp_attribute_t *supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_handles->dest, info, "media-source");
+        ipp_attribute_t *supported = cupsFindDestSupported(Scheduler::connection(), m_handles->dest, info, "media-source");
         for (int i = 0, n = supported ? ippGetCount(supported) : 0; i < n; ++i) {
             const char *keyword = ippGetString(supported, i, nullptr);
             if (!keyword)
                 continue;
-            const char *label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, m_handles->dest, info, "media-source", keyword);
+            const char *label = cupsLocalizeDestValue(Scheduler::connection(), m_handles->dest, info, "media-source", keyword);
             result.bins.list.push_back({QStringLiteral("media-source"), QString::fromUtf8(keyword),
                                         QString::fromUtf8(label ? label : keyword)});
         }
-        currentBin = ippText(cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_handles->dest, info, "media-source"), 0);
+        currentBin = ippText(cupsFindDestDefault(Scheduler::connection(), m_handles->dest, info, "media-source"), 0);
         // A user default (lpoptions) wins over the queue's own.
         if (const char *user = cupsGetOption("media-source", m_handles->dest->num_options, m_handles->dest->options))
             currentBin = QString::fromUtf8(user);
@@ -303,6 +400,7 @@ CupsQueue::Paper CupsQueue::paper() const
 int CupsQueue::submitPdf(const QString &file, const QString &title,
                          const std::vector<std::pair<QString, QString>> &options) const
 {
+    http_t *http = Scheduler::connection();
     int count = 0;
     cups_option_t *list = nullptr;
     for (const auto &[name, value] : options)
@@ -319,15 +417,18 @@ int CupsQueue::submitPdf(const QString &file, const QString &title,
     cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
     cupsFreeOptions(count, list);
     const QByteArray resource = "/printers/" + m_name.toUtf8();
-    ipp_t *response = cupsDoFileRequest(CUPS_HTTP_DEFAULT, request, resource.constData(),
-                                        QFile::encodeName(file).constData());
+    ipp_t *response = cupsDoFileRequest(http, request, resource.constData(),
+                                        toNativeName(file).constData());
     int jobId = 0;
     if (response && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
         if (ipp_attribute_t *id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
             jobId = ippGetInteger(id, 0);
     }
+    const bool unanswered = !response && Scheduler::unanswered();
     const QString error = cupsError();
     ippDelete(response);
+    if (unanswered)
+        Scheduler::silent();
     if (jobId <= 0)
         throw ENkPrinter(PrinterErrors::jobRefused(m_name, error));
 
@@ -336,11 +437,30 @@ int CupsQueue::submitPdf(const QString &file, const QString &title,
     const auto [state, reasons] = jobState(jobId);
     if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED)
         throw ENkPrinter(PrinterErrors::jobAborted(m_name, jobId, reasons));
+    // A stopped (disabled) queue takes the job and keeps it without a word: the user must
+    // know that nothing comes out until the printer is started again.
+    if (stopped())
+        throw ENkPrinter(PrinterErrors::printerStopped(m_name, jobId));
     return jobId;
+}
+
+bool CupsQueue::stopped() const
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, m_handles->uri());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const wanted[] = {"printer-state"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+    ipp_t *response = Scheduler::request(request, "/");
+    ipp_attribute_t *state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+    const bool result = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    ippDelete(response);
+    return result;
 }
 
 std::pair<int, QString> CupsQueue::jobState(int jobId) const
 {
+    http_t *http = Scheduler::connection();
     const char *uri = m_handles->uri();
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
@@ -348,7 +468,9 @@ std::pair<int, QString> CupsQueue::jobState(int jobId) const
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char *const wanted[] = {"job-state", "job-state-reasons"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_t *response = cupsDoRequest(http, request, "/");
+    if (!response && Scheduler::unanswered())
+        Scheduler::drop();
     if (!response)
         return {0, QString()};
     int state = 0;

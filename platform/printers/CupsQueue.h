@@ -18,12 +18,12 @@ namespace mivo {
 
 // A queue of the system's print service, asked of the scheduler through libcups: the queue's
 // own resolution, its paper sizes and the printable area of each, the paper sources, and the
-// jobs. Failures raise ENkPrinter.
+// jobs. Failures raise ENkPrinter; no request waits more than a few seconds for an answer.
 class CupsQueue {
 public:
     // The queues as the print service lists them, in its order (sorted by name), with the
-    // system's default (a user default set with lpoptions wins). One request; a service that
-    // cannot be reached lists none.
+    // system's default (a user default set with lpoptions wins). A service that cannot be
+    // reached, or that does not answer within a few seconds, raises ENkPrinter naming it.
     class List {
     public:
         List();
@@ -93,13 +93,16 @@ public:
     Paper paper() const;
 
     // Hands a PDF file to the queue as one job and returns the job's id. A queue that refuses
-    // the job, or a job that the service drops at once, raises ENkPrinter.
+    // the job, a job that the service drops at once, or a stopped queue, where the job waits,
+    // raises ENkPrinter.
     int submitPdf(const QString &file, const QString &title,
                   const std::vector<std::pair<QString, QString>> &options) const;
 
     // The job's state as the scheduler reports it (IPP job-state, 3 pending … 9 completed),
     // with its reasons; 0 when the job is unknown.
     std::pair<int, QString> jobState(int jobId) const;
+    // Whether the queue is stopped (disabled): it takes jobs and keeps them.
+    bool stopped() const;
 
 private:
     struct Handles;

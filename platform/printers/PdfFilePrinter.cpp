@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileIo.h"
+#include "platform/FileName.h"
 #include "platform/printers/PainterCanvas.h"
 #include "platform/printers/PrinterErrors.h"
 
@@ -59,7 +60,7 @@ bool PdfFilePrinter::isReplaceableTarget(const QString &path)
     // rename, so a device or a FIFO given as target would be replaced, and a link followed
     // would overwrite whatever it points to.
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode);
+    return ::lstat(toNativeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode);
 }
 
 void PdfFilePrinter::beginDoc(const QString &title)

@@ -19,6 +19,11 @@ QString PrinterErrors::noPrinter()
     return QStringLiteral("プリンタがインストールされていません");
 }
 
+QString PrinterErrors::serviceUnreachable(const QString &server)
+{
+    return QStringLiteral("印刷サービス (%1) に接続できません").arg(server);
+}
+
 QString PrinterErrors::indexOutOfRange(int index)
 {
     return QStringLiteral("プリンタ番号 %1 は範囲外です").arg(index);
@@ -117,6 +122,13 @@ QString PrinterErrors::jobRefused(const QString &printer, const QString &reason)
 QString PrinterErrors::jobAborted(const QString &printer, int jobId, const QString &reasons)
 {
     return QStringLiteral("プリンタ「%1」が印刷ジョブ %2 を中止しました (%3)").arg(printer).arg(jobId).arg(reasons);
+}
+
+QString PrinterErrors::printerStopped(const QString &printer, int jobId)
+{
+    return QStringLiteral("プリンタ「%1」は停止しています。印刷ジョブ %2 はプリンタが再開されるまで待機します")
+        .arg(printer)
+        .arg(jobId);
 }
 
 QString PrinterErrors::noPdfFileName()

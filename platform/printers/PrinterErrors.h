@@ -10,6 +10,8 @@ class PrinterErrors {
 public:
     // The printer list and the selection.
     static QString noPrinter();
+    // The print service does not answer (down, or silent): the printers may well be there.
+    static QString serviceUnreachable(const QString &server);
     static QString indexOutOfRange(int index);
     static QString notFound(const QString &printer);
     static QString removed(const QString &printer);
@@ -34,6 +36,7 @@ public:
     static QString spoolUnavailable(const QString &reason);
     static QString jobRefused(const QString &printer, const QString &reason);
     static QString jobAborted(const QString &printer, int jobId, const QString &reasons);
+    static QString printerStopped(const QString &printer, int jobId);
 
     // The PDF file printer's target.
     static QString noPdfFileName();

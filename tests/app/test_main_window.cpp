@@ -142,6 +142,7 @@ private slots:
     void everyEntryFieldHasAControlOfItsKind();
     void shutdownWritesTheFields_data();
     void shutdownWritesTheFields();
+    void saveBeforeLogoutAndAgainAtTheEnd();
     void focusOrder_data();
     void focusOrder();
     void f2No();
@@ -310,6 +311,26 @@ void TestMainWindow::shutdownWritesTheFields()
     QVERIFY(QFile::remove(SettingsFile::path(f.dir.path())));
     f.form.reset();
     QVERIFY(!QFile::exists(SettingsFile::path(f.dir.path())));
+}
+
+// The desktop asks for a save before a logout it may still cancel: the fields are written and
+// the program goes on, and its end writes what changed since.
+void TestMainWindow::saveBeforeLogoutAndAgainAtTheEnd()
+{
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start();
+    }
+    TForm_Main &w = *f.form;
+    Box noBoxes;
+    w.Edit_G1->setText(u"りんご"_qs);
+    w.saveSettingsNow();
+    QCOMPARE(f.settingsValue(u"E_G1"_qs), u"りんご"_qs);
+    QVERIFY(w.isVisible());
+    w.Edit_G1->setText(u"みかん"_qs);
+    w.close();
+    QCOMPARE(f.settingsValue(u"E_G1"_qs), u"みかん"_qs);
 }
 
 void TestMainWindow::focusOrder_data()

@@ -405,10 +405,11 @@ private Q_SLOTS:
         QTest::newRow("unknown printer name")
             << QStringList{QStringLiteral("--printer"), QStringLiteral("mivo_no_such_queue")} << QStringList{}
             << sampleShipment() << false << 1 << QStringLiteral("mivo_no_such_queue");
-        // The default printer of a print service that cannot be reached: no printer at all.
-        QTest::newRow("no printer") << QStringList{QStringLiteral("--printer"), m_queue}
-                                    << QStringList{QStringLiteral("CUPS_SERVER=/nonexistent/cups.sock")}
-                                    << sampleShipment() << false << 1 << QStringLiteral("プリンタがインストールされていません");
+        // A print service that cannot be reached is named, not taken for one without printers.
+        QTest::newRow("print service not there")
+            << QStringList{QStringLiteral("--printer"), m_queue}
+            << QStringList{QStringLiteral("CUPS_SERVER=/nonexistent/cups.sock")} << sampleShipment() << false << 1
+            << QStringLiteral("印刷サービス (/nonexistent/cups.sock) に接続できません");
         QTest::newRow("queue that rejects jobs")
             << QStringList{} << QStringList{} << sampleShipment() << true << 1 << QString();
         QTest::newRow("top offset 1.5")
@@ -448,6 +449,24 @@ private Q_SLOTS:
         QVERIFY2(err.contains(message), qPrintable(err));
         QVERIFY(print.out.isEmpty());
         QCOMPARE(jobsOf(m_queue), jobsBefore);
+    }
+
+    // A stopped (disabled) queue takes the job and keeps it: the user hears that the printer is
+    // stopped and that the job waits, and the job is there.
+    void stoppedQueueSaysTheJobWaits()
+    {
+        QCOMPARE(run(QStringLiteral("cupsdisable"), {m_queue}).exitCode, 0);
+        const QList<int> jobsBefore = jobsOf(m_queue);
+        const Run print = run(kTool, {QStringLiteral("print"), QStringLiteral("--printer"), m_queue}, sampleShipment());
+        const QList<int> jobsAfter = jobsOf(m_queue);
+        run(QStringLiteral("cancel"), {QStringLiteral("-a"), m_queue});
+        QCOMPARE(run(QStringLiteral("cupsenable"), {m_queue}).exitCode, 0);
+
+        QCOMPARE(print.exitCode, 1);
+        const QString err = QString::fromUtf8(print.err);
+        QVERIFY2(err.contains(QStringLiteral("プリンタ「%1」は停止しています").arg(m_queue)), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("待機します")), qPrintable(err));
+        QCOMPARE(jobsAfter.size(), jobsBefore.size() + 1);
     }
 };
 

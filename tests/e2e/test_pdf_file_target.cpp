@@ -127,6 +127,40 @@ private Q_SLOTS:
         }
     }
 
+    // Slips and pictures hold customers' names and addresses: a new one takes the user's umask.
+    void newFileTakesTheUmask_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("umask");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("PDF under umask 077") << QStringLiteral("print --pdf") << QStringLiteral("077")
+                                             << QStringLiteral("600");
+        QTest::newRow("PNG under umask 077") << QStringLiteral("preview --png") << QStringLiteral("077")
+                                             << QStringLiteral("600");
+        QTest::newRow("PDF under umask 022") << QStringLiteral("print --pdf") << QStringLiteral("022")
+                                             << QStringLiteral("644");
+    }
+
+    void newFileTakesTheUmask()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, umask);
+        QFETCH(QString, mode);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath(QStringLiteral("slip.out"));
+        QFile sample(QStringLiteral(MIVO_TEST_DATA "/sample_shipment.json"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const Run run = mivo::testing::runProcess(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("umask %1; exec \"$0\" %2 \"$1\"").arg(umask, command), kTool, target},
+            sample.readAll());
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+        QCOMPARE(QString::number(status.st_mode & 07777, 8), mode);
+    }
+
     // A write that fails half way (the file size limit of the process stands in for a full
     // disk) leaves the old file and no temporary file.
     void failedWriteKeepsTheOldFile()

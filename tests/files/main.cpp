@@ -10,6 +10,7 @@ std::unique_ptr<QObject> makeTestSettingsFile();
 std::unique_ptr<QObject> makeTestSenderProfiles();
 std::unique_ptr<QObject> makeTestPrinterRegistration();
 std::unique_ptr<QObject> makeTestFileIo();
+std::unique_ptr<QObject> makeTestStartFolder();
 
 // One executable for the files area; every class runs even when an earlier one fails.
 int main(int argc, char **argv)
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     tests.push_back(makeTestSenderProfiles());
     tests.push_back(makeTestPrinterRegistration());
     tests.push_back(makeTestFileIo());
+    tests.push_back(makeTestStartFolder());
     int failed = 0;
     for (const auto &test : tests)
         failed += QTest::qExec(test.get(), argc, argv) != 0 ? 1 : 0;
