@@ -2,6 +2,7 @@
 
 #include "platform/Convert.h"
 #include "orders/Csv.h"
+#include "orders/OrderValues.h"
 #include "shipment/ShipmentFields.h"
 #include "shipment/ZenToHan.h"
 
@@ -121,9 +122,60 @@ std::optional<QDate> dateOf(const QString &value)
     return std::nullopt;
 }
 
+// One value into one field, as the window's control would take it. Answers the fault of a value
+// the field cannot take; a time slot set is noted in slotsSet.
+std::optional<QString> assign(TShipment &s, const ShipmentField &field, const QString &value, QStringList &slotsSet,
+                              bool TShipment::*&slotSet)
+{
+    std::optional<QString> fault;
+    std::visit(Overloaded{
+                   [&](QString TShipment::*m) { s.*m = oneLine(value); },
+                   [&](HalfWidthText TShipment::*m) {
+                       // Before the record's own conversion: it would keep a zero lost.
+                       const QString v = oneLine(value);
+                       s.*m = m == &TShipment::Edit_Zip ? OrderValues::postalCode(v) : OrderValues::phone(v);
+                   },
+                   [&](bool TShipment::*m) {
+                       const std::optional<bool> flag = flagOf(value);
+                       if (!flag) {
+                           fault = u"\"%1\" is no flag (1 or 0, true or false, ○, or empty)"_s.arg(shown(value));
+                           return;
+                       }
+                       s.*m = *flag;
+                       if (*flag && std::find(kTimeSlots.begin(), kTimeSlots.end(), m) != kTimeSlots.end()) {
+                           slotsSet.append(field.name);
+                           slotSet = m;
+                       }
+                   },
+                   [&](QDate TShipment::*m) {
+                       if (trimAscii(value).isEmpty())
+                           return;  // the base's date (today) stands
+                       const std::optional<QDate> date = dateOf(value);
+                       if (!date) {
+                           fault = u"\"%1\" is no date (yyyy-MM-dd or yyyy/MM/dd)"_s.arg(shown(value));
+                           return;
+                       }
+                       s.*m = *date;
+                   },
+                   [&](int TShipment::*) {},
+               },
+               field.member);
+    return fault;
+}
+
 struct Column {
     QString header;
     const ShipmentField *field = nullptr;  // nullptr: ignored
+};
+
+// One slip of a composing map: the rows of an order gathered, their item names in order.
+struct Order {
+    TShipment shipment;
+    int row = 0;
+    qsizetype line = 0;
+    QString key;
+    QStringList items;
+    qsizetype moreItems = 0;  // names past the ones kept, counted for "他N点"
 };
 
 class Reader {
@@ -150,13 +202,24 @@ private:
         else
             ++m_unlistedWarnings;
     }
+    qsizetype errorCount() const { return m_result.errors.size() + m_unlistedErrors; }
+    // Rows are still read after a fault, to list every fault, but no order is handed out.
+    bool failed() const { return errorCount() > 0; }
     OrderList::Result finish();
     bool readHeader(const Csv::Record &header);
+    bool readComposingHeader(const Csv::Record &header);
+    bool sound(int row, const Csv::Record &record);
     void readRow(int row, const Csv::Record &record);
+    void composeRow(int row, const Csv::Record &record);
+    void addToOrder(Order &order, TShipment &&row, int rowNumber, qsizetype line, QString &&item);
+    void finishOrders();
 
     const TShipment &m_base;
-    const OrderList::ColumnMap &m_map;
+    OrderList::ColumnMap m_map;  // a copy: its templates are bound to this file's header
     std::vector<Column> m_columns;
+    qsizetype m_columnCount = 0;
+    std::vector<Order> m_orders;
+    QHash<QString, std::size_t> m_orderIndex;
     OrderList::Result m_result;
     qsizetype m_unlistedErrors = 0;
     qsizetype m_unlistedWarnings = 0;
@@ -177,9 +240,9 @@ bool Reader::readHeader(const Csv::Record &header)
     for (qsizetype c = 0; c < header.fields.size(); ++c) {
         Column column;
         column.header = trimAscii(header.fields[c]);
-        const auto mapped = m_map.constFind(column.header);
-        const QString name = mapped != m_map.constEnd() ? *mapped : column.header;
-        const bool quiet = mapped != m_map.constEnd() && mapped->isEmpty();
+        const auto mapped = m_map.renames.constFind(column.header);
+        const QString name = mapped != m_map.renames.constEnd() ? *mapped : column.header;
+        const bool quiet = mapped != m_map.renames.constEnd() && mapped->isEmpty();
         const QString label = column.header.isEmpty() ? u"(column %1, no name)"_s.arg(c + 1) : shown(column.header);
         if (!quiet) {
             const ShipmentField *field = findShipmentField(name);
@@ -201,6 +264,7 @@ bool Reader::readHeader(const Csv::Record &header)
         }
         m_columns.push_back(column);
     }
+    m_columnCount = qsizetype(m_columns.size());
     if (!any) {
         fail(1, header.line, {}, u"no column names a shipment field (Edit_Zip, Edit_Add1, ...; or give a column map)"_s);
         return false;
@@ -208,17 +272,24 @@ bool Reader::readHeader(const Csv::Record &header)
     return true;
 }
 
-void Reader::readRow(int row, const Csv::Record &record)
+bool Reader::sound(int row, const Csv::Record &record)
 {
     if (!record.error.isEmpty()) {
         fail(row, record.line, {}, record.error);
-        return;
+        return false;
     }
-    if (record.fields.size() != qsizetype(m_columns.size())) {
+    if (record.fields.size() != m_columnCount) {
         fail(row, record.line, {},
-             u"%1 fields where the header names %2 columns"_s.arg(record.fields.size()).arg(m_columns.size()));
-        return;
+             u"%1 fields where the header names %2 columns"_s.arg(record.fields.size()).arg(m_columnCount));
+        return false;
     }
+    return true;
+}
+
+void Reader::readRow(int row, const Csv::Record &record)
+{
+    if (!sound(row, record))
+        return;
 
     // A row is a new recipient: nothing of the base's recipient may end up on its slip.
     TShipment s = m_base;
@@ -229,37 +300,8 @@ void Reader::readRow(int row, const Csv::Record &record)
         const ShipmentField *field = m_columns[c].field;
         if (!field)
             continue;
-        const QString &value = record.fields[qsizetype(c)];
-        std::visit(Overloaded{
-                       [&](QString TShipment::*m) { s.*m = oneLine(value); },
-                       [&](HalfWidthText TShipment::*m) { s.*m = oneLine(value); },
-                       [&](bool TShipment::*m) {
-                           const std::optional<bool> flag = flagOf(value);
-                           if (!flag) {
-                               fail(row, record.line, field->name,
-                                    u"\"%1\" is no flag (1 or 0, true or false, ○, or empty)"_s.arg(shown(value)));
-                               return;
-                           }
-                           s.*m = *flag;
-                           if (*flag && std::find(kTimeSlots.begin(), kTimeSlots.end(), m) != kTimeSlots.end()) {
-                               slotsSet.append(field->name);
-                               slotSet = m;
-                           }
-                       },
-                       [&](QDate TShipment::*m) {
-                           if (trimAscii(value).isEmpty())
-                               return;  // the base's date (today) stands
-                           const std::optional<QDate> date = dateOf(value);
-                           if (!date) {
-                               fail(row, record.line, field->name,
-                                    u"\"%1\" is no date (yyyy-MM-dd or yyyy/MM/dd)"_s.arg(shown(value)));
-                               return;
-                           }
-                           s.*m = *date;
-                       },
-                       [&](int TShipment::*) {},
-                   },
-                   field->member);
+        if (const auto fault = assign(s, *field, record.fields[qsizetype(c)], slotsSet, slotSet))
+            fail(row, record.line, field->name, *fault);
     }
     if (slotsSet.size() > 1) {
         fail(row, record.line, slotsSet.join(", "_L1), u"more than one time slot is set"_s);
@@ -276,6 +318,193 @@ void Reader::readRow(int row, const Csv::Record &record)
         m_result.shipments.push_back(std::move(s));
 }
 
+bool Reader::readComposingHeader(const Csv::Record &header)
+{
+    if (!header.error.isEmpty()) {
+        fail(1, header.line, {}, header.error);
+        return false;
+    }
+    m_columnCount = header.fields.size();
+    QHash<QString, int> positions;
+    QStringList twice;
+    for (qsizetype c = 0; c < header.fields.size(); ++c) {
+        const QString name = trimAscii(header.fields[c]);
+        if (positions.contains(name))
+            twice.append(name);
+        else
+            positions.insert(name, int(c));
+    }
+    QStringList missing;
+    QStringList doubtful;
+    for (ColumnTemplate *t : m_map.templates()) {
+        for (const QString &name : t->bind(positions)) {
+            if (!missing.contains(name))
+                missing.append(name);
+        }
+        for (const QString &name : t->columns(true)) {
+            if (twice.contains(name) && !doubtful.contains(name))
+                doubtful.append(name);
+        }
+    }
+    const QString mapName = m_map.name.isEmpty() ? u"the column map"_s : m_map.name;
+    if (!missing.isEmpty()) {
+        QStringList shownNames;
+        for (const QString &name : std::as_const(missing))
+            shownNames.append(shown(name));
+        fail(1, header.line, {},
+             u"no column %1, which %2 reads; is the file an export of another kind?"_s.arg(shownNames.join(", "_L1), mapName));
+        return false;
+    }
+    if (!doubtful.isEmpty()) {
+        fail(1, header.line, {}, u"columns named twice, so %1 cannot tell which to read: %2"_s.arg(mapName, doubtful.join(", "_L1)));
+        return false;
+    }
+    return true;
+}
+
+void Reader::composeRow(int row, const Csv::Record &record)
+{
+    if (!sound(row, record))
+        return;
+    const QStringList &cells = record.fields;
+    const qsizetype errorsBefore = errorCount();
+
+    TShipment s = m_base;
+    s.Edit_Cls();
+    QStringList slotsSet;
+    bool TShipment::*slotSet = nullptr;
+    for (const ColumnMap::FieldRule &rule : m_map.fields) {
+        if (const auto fault = assign(s, *rule.field, rule.value.compose(cells), slotsSet, slotSet))
+            fail(row, record.line, rule.field->name, *fault);
+    }
+    if (slotsSet.size() > 1) {
+        fail(row, record.line, slotsSet.join(", "_L1), u"more than one time slot is set"_s);
+    } else if (slotsSet.size() == 1) {
+        for (bool TShipment::*m : kTimeSlots)
+            s.*m = m == slotSet;
+    }
+    if (m_map.address) {
+        const OrderValues::Lines lines = OrderValues::splitAddress(m_map.address->compose(cells));
+        s.Edit_Add1 = lines.first;
+        s.Edit_Add2 = lines.second;
+    }
+    if (m_map.slot) {
+        // The row says its slot, or that it has none: the base's does not stand.
+        const QString value = m_map.slot->value.compose(cells);
+        const QString key = OrderValues::slotKey(value);
+        const auto found = m_map.slot->table.constFind(key);
+        if (found == m_map.slot->table.constEnd() && !key.isEmpty()) {
+            fail(row, record.line, m_map.slot->value.columns(true).join(", "_L1),
+                 u"\"%1\" is no time slot the map knows (%2); none is guessed"_s.arg(shown(value),
+                                                                                  shown(m_map.slot->written.join(", "_L1))));
+        } else {
+            const int position = found == m_map.slot->table.constEnd() ? -1 : *found;
+            for (std::size_t i = 0; i < kTimeSlots.size(); ++i)
+                s.*kTimeSlots[i] = int(i) == position;
+        }
+    }
+    if (m_map.date) {
+        const QString value = m_map.date->value.compose(cells);
+        const std::optional<QDate> date = OrderValues::deliveryDate(value, m_map.date->formats);
+        if (!date) {
+            fail(row, record.line, m_map.date->value.columns(true).join(", "_L1),
+                 u"\"%1\" is no delivery date of the form %2"_s.arg(shown(value), m_map.date->formats.join(" or "_L1)));
+        } else {
+            s.Edit_de_date1 = date->isValid() ? QString::number(date->month()) : QString();
+            s.Edit_de_date2 = date->isValid() ? QString::number(date->day()) : QString();
+            s.Edit_de_date3.clear();
+        }
+    }
+    if (errorCount() > errorsBefore)
+        return;
+
+    if (!m_map.items) {
+        Order order;
+        order.shipment = std::move(s);
+        order.row = row;
+        order.line = record.line;
+        m_orders.push_back(std::move(order));
+        return;
+    }
+    QString key = m_map.items->order.compose(cells);
+    QString item = m_map.items->name.compose(cells);
+    // A row without an order text is an order of its own.
+    const auto found = key.isEmpty() ? m_orderIndex.constEnd() : m_orderIndex.constFind(key);
+    if (found != m_orderIndex.constEnd()) {
+        addToOrder(m_orders[*found], std::move(s), row, record.line, std::move(item));
+        return;
+    }
+    Order order;
+    order.shipment = std::move(s);
+    order.row = row;
+    order.line = record.line;
+    order.key = key;
+    if (!key.isEmpty())
+        m_orderIndex.insert(key, m_orders.size());
+    m_orders.push_back(std::move(order));
+    addToOrder(m_orders.back(), {}, row, record.line, std::move(item));
+}
+
+void Reader::addToOrder(Order &order, TShipment &&rowShipment, int rowNumber, qsizetype line, QString &&item)
+{
+    if (rowNumber != order.row) {
+        // The later rows of an order either leave the recipient out (some exports write it on
+        // the first row only) or repeat it; another one is an error of the order, not a choice.
+        const TShipment &first = order.shipment;
+        const TShipment &s = rowShipment;
+        const std::array<std::pair<const char *, bool>, 5> differs{{
+            {"Edit_Zip", s.Edit_Zip.text() != first.Edit_Zip.text()},
+            {"Edit_Add1", s.Edit_Add1 != first.Edit_Add1},
+            {"Edit_Add2", s.Edit_Add2 != first.Edit_Add2},
+            {"Edit_Custo1", s.Edit_Custo1 != first.Edit_Custo1},
+            {"Edit_tel", s.Edit_tel.text() != first.Edit_tel.text()},
+        }};
+        const bool carries = !s.Edit_Zip.text().isEmpty() || !s.Edit_Add1.isEmpty() || !s.Edit_Add2.isEmpty()
+                             || !s.Edit_Custo1.isEmpty() || !s.Edit_tel.text().isEmpty();
+        if (carries) {
+            for (const auto &[name, differ] : differs) {
+                if (differ) {
+                    fail(rowNumber, line, QLatin1StringView(name),
+                         u"order %1 is sent to another address in row %2; one order, one slip"_s.arg(shown(order.key)).arg(order.row));
+                    return;
+                }
+            }
+        }
+    }
+    if (item.isEmpty())
+        return;
+    // The third line says how many more there are; a longer list is only counted.
+    if (order.items.size() < 3)
+        order.items.append(std::move(item));
+    else
+        ++order.moreItems;
+}
+
+void Reader::finishOrders()
+{
+    if (failed() || !m_map.composes) {
+        m_orders.clear();
+        return;
+    }
+    m_result.shipments.reserve(m_orders.size());
+    for (Order &order : m_orders) {
+        TShipment &s = order.shipment;
+        if (m_map.items) {
+            QString *lines[] = {&s.Edit_G1, &s.Edit_G2, &s.Edit_G3};
+            for (qsizetype i = 0; i < 3; ++i)
+                *lines[i] = i < order.items.size() ? order.items[i] : QString();
+            if (order.moreItems > 0)
+                s.Edit_G3 += u" 他%1点"_s.arg(order.moreItems);
+        }
+        s.Edit_Warning();
+        if (!s.Label_Warning.isEmpty())
+            warn(order.row, order.line, u"Edit_Add1"_s, u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning));
+        m_result.shipments.push_back(std::move(s));
+    }
+    m_orders.clear();
+    m_orderIndex.clear();
+}
+
 OrderList::Result Reader::run(QByteArrayView bytes)
 {
     if (bytes.isEmpty()) {
@@ -288,13 +517,16 @@ OrderList::Result Reader::run(QByteArrayView bytes)
         return finish();
     }
     m_result.encoding = Csv::encodingName(decoded.encoding);
-    Csv csv(decoded.text, OrderList::kMaxFieldLength, OrderList::kMaxColumns);
+    m_result.separator = m_map.separator == ColumnMap::Separator::Tab     ? QChar(u'\t')
+                         : m_map.separator == ColumnMap::Separator::Comma ? QChar(u',')
+                                                                          : Csv::detectSeparator(decoded.text);
+    Csv csv(decoded.text, OrderList::kMaxFieldLength, OrderList::kMaxColumns, m_result.separator);
     Csv::Record record;
     int row = 1;
     if (!csv.next(record)) {
         if (csv.error().isEmpty())
             fail(0, 0, {}, u"the file is empty"_s);
-    } else if (readHeader(record)) {
+    } else if (m_map.composes ? readComposingHeader(record) : readHeader(record)) {
         while (csv.next(record)) {
             ++row;
             // A blank line, or a row of empty cells as spreadsheets leave below the data: no order.
@@ -305,10 +537,14 @@ OrderList::Result Reader::run(QByteArrayView bytes)
                 fail(row, record.line, {}, u"more than %1 order rows; split the list"_s.arg(OrderList::kMaxRows));
                 return finish();
             }
-            readRow(row, record);
+            if (m_map.composes)
+                composeRow(row, record);
+            else
+                readRow(row, record);
         }
         if (m_result.rows == 0 && csv.error().isEmpty())
             fail(0, 0, {}, u"no order rows after the header"_s);
+        finishOrders();
     }
     if (!csv.error().isEmpty())
         fail(row + 1, csv.errorLine(), {}, csv.error());
@@ -351,28 +587,7 @@ bool OrderList::isSettable(QStringView fieldName)
 
 std::optional<QString> OrderList::parseColumnMap(QByteArrayView bytes, ColumnMap &map)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return u"invalid JSON at offset %1: %2"_s.arg(error.offset).arg(error.errorString());
-    if (!doc.isObject())
-        return u"expected one JSON object {\"column header\": \"field name\"}"_s;
-    ColumnMap out;
-    const QJsonObject object = doc.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString header = trimAscii(it.key());
-        if (it->isNull()) {
-            out.insert(header, QString());
-            continue;
-        }
-        if (!it->isString())
-            return u"\"%1\": a field name or null, please"_s.arg(it.key());
-        if (!isSettable(it->toString()))
-            return u"\"%1\": \"%2\" is no field a column can set"_s.arg(it.key(), it->toString());
-        out.insert(header, it->toString());
-    }
-    map = std::move(out);
-    return std::nullopt;
+    return ColumnMap::parse(bytes, map);
 }
 
 std::optional<QString> OrderList::readColumnMap(const QString &path, ColumnMap &map)

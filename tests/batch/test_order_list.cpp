@@ -336,7 +336,7 @@ void TestOrderList::refusesBadColumnMap_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("error");
     QTest::newRow("not JSON") << QByteArray("{\"a\": ") << "invalid JSON at offset 6: unterminated object";
-    QTest::newRow("an array") << QByteArray("[]") << "expected one JSON object {\"column header\": \"field name\"}";
+    QTest::newRow("an array") << QByteArray("[]") << "expected one JSON object {\"column header\": \"field name\"} or {\"fields\": {...}}";
     QTest::newRow("a number") << QByteArray("{\"zip\": 1}") << "\"zip\": a field name or null, please";
     QTest::newRow("a typo") << QByteArray("{\"zip\": \"Edit_zip\"}") << "\"zip\": \"Edit_zip\" is no field a column can set";
     QTest::newRow("an offset") << QByteArray("{\"top\": \"Label_Prn_Top\"}") << "\"top\": \"Label_Prn_Top\" is no field a column can set";
@@ -347,9 +347,10 @@ void TestOrderList::refusesBadColumnMap()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, error);
-    OrderList::ColumnMap map{{QStringLiteral("kept"), QStringLiteral("Edit_Zip")}};
+    OrderList::ColumnMap map;
+    map.renames = {{QStringLiteral("kept"), QStringLiteral("Edit_Zip")}};
     QCOMPARE(OrderList::parseColumnMap(json, map).value_or(QString()), error);
-    QCOMPARE(map.size(), 1);  // a refused map leaves the old one
+    QCOMPARE(map.renames.size(), 1);  // a refused map leaves the old one
 }
 
 namespace {
