@@ -5,6 +5,7 @@
 #include "print/BatchPrint.h"
 #include "print/StartState.h"
 #include "orders/OrderList.h"
+#include "orders/OrderPresets.h"
 #include "tools/CommandLine.h"
 #include "tools/PrintTarget.h"
 #include "tools/ShipmentJson.h"
@@ -32,6 +33,7 @@ constexpr int kSenderProfiles = 10;
 struct BatchArgs {
     QString startDir;
     QString columns;
+    QString preset;
     QString orders;
     int sender = 1;
     bool check = false;
@@ -41,6 +43,7 @@ std::optional<QString> readArgs(const Arguments &args, BatchArgs &out)
 {
     out.startDir = args.value(u"--start-dir"_s, u"."_s);
     out.columns = args.value(u"--columns"_s);
+    out.preset = args.value(u"--preset"_s);
     out.orders = args.operands().front();
     out.check = args.has(u"--check"_s);
     if (args.has(u"--sender"_s)) {
@@ -116,14 +119,28 @@ int runBatch(const QStringList &args)
         return fail(kBadInput, *error);
     if (parsed.helpAsked())
         return CommandLine::printHelp(spec);
+    if (parsed.has(u"--list-presets"_s)) {
+        std::fputs(OrderPresets::listing().toUtf8().constData(), stdout);
+        return std::fflush(stdout) == 0 ? kOk : kFailed;
+    }
     BatchArgs a;
     if (const auto error = readArgs(parsed, a))
         return fail(kBadInput, *error);
 
     OrderList::ColumnMap columns;
     if (!a.columns.isEmpty()) {
+        columns.name = u"the column map %1"_s.arg(QFileInfo(a.columns).fileName());
         if (const auto error = OrderList::readColumnMap(a.columns, columns))
             return fail(kBadInput, *error);
+    } else if (!a.preset.isEmpty()) {
+        std::optional<ColumnMap> preset = OrderPresets::load(a.preset);
+        if (!preset) {
+            QStringList names;
+            for (const OrderPresets::Preset &p : OrderPresets::all())
+                names.append(p.name);
+            return fail(kBadInput, u"--preset: no preset '%1' (%2)"_s.arg(a.preset, names.join(", "_L1)));
+        }
+        columns = std::move(*preset);
     }
 
     // The printer exists before the base, since the registration selects its printer on it.
