@@ -47,6 +47,7 @@ private slots:
     void batchCommand();
     void batchRefusesWhatIsNoRegularFile_data();
     void batchRefusesWhatIsNoRegularFile();
+    void batchListsPresets();
     void batchAnswersHelp();
 };
 
@@ -405,7 +406,11 @@ void TestOrderList::batchCommand_data()
     QTest::newRow("unknown option") << QStringList{"--force", good} << 2 << "unknown argument '--force'";
     QTest::newRow("start dir missing") << QStringList{"--start-dir", "/nonexistent-mivo", "--check", good} << 2 << "is no folder";
     QTest::newRow("bad column map") << QStringList{"--columns", good, "--check", good} << 2 << "invalid JSON";
+    QTest::newRow("preset and column map") << QStringList{"--preset", "amazon", "--columns", "m.json", good} << 2
+                                           << "give either --preset or --columns, once";
     const QString start = fixture(QStringLiteral("start"));
+    QTest::newRow("unknown preset") << QStringList{"--start-dir", start, "--preset", "ebay", "--check", good} << 2
+                                    << "--preset: no preset 'ebay' (amazon, shopify, yahoo, makeshop)";
     QTest::newRow("missing list") << QStringList{"--start-dir", start, "--check", "/nonexistent-mivo/orders.csv"} << 2
                                   << "cannot be opened";
     QTest::newRow("bad rows listed") << QStringList{"--start-dir", start, "--check", fixture(QStringLiteral("shop_orders.csv"))}
@@ -459,6 +464,24 @@ void TestOrderList::batchRefusesWhatIsNoRegularFile()
     QCOMPARE(run.code, mivo::tool::kBadInput);
     QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("not a regular file")), run.err.constData());
     QVERIFY(run.out.isEmpty());
+}
+
+// The list needs no order list; a preset known only from its description says so.
+void TestOrderList::batchListsPresets()
+{
+    const Run run = runBatch({QStringLiteral("--list-presets")});
+    QCOMPARE(run.code, mivo::tool::kOk);
+    QVERIFY(run.err.isEmpty());
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n');
+    QStringList names;
+    for (const QString &line : lines) {
+        if (!line.isEmpty() && !line.startsWith(u' '))
+            names.append(line.section(u' ', 0, 0));
+    }
+    QCOMPARE(names, (QStringList{"amazon", "shopify", "yahoo", "makeshop"}));
+    const auto yahoo = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u"yahoo "); });
+    QVERIFY(yahoo != lines.end() && yahoo + 1 != lines.end());
+    QVERIFY((yahoo + 1)->trimmed().startsWith(QStringLiteral("unconfirmed:")));
 }
 
 void TestOrderList::batchAnswersHelp()
