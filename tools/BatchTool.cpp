@@ -13,7 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <unistd.h>
@@ -105,6 +106,32 @@ private:
     bool m_open = false;
 };
 
+// The check's answer, {...head, "shipments": [...]}, written a shipment at a time: the whole
+// document at once would take several times the memory of the list itself.
+int writeCheck(const QJsonObject &head, const std::vector<TShipment> &shipments)
+{
+    QFile out;
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return fail(kFailed, u"cannot write the output: %1"_s.arg(out.errorString()));
+    QByteArray text = QJsonDocument(head).toJson(QJsonDocument::Indented);
+    // The head's closing brace gives way to the list; the head is never empty.
+    text.truncate(text.lastIndexOf('}'));
+    while (text.endsWith('\n'))
+        text.chop(1);
+    text += ",\n    \"shipments\": [";
+    bool ok = out.write(text) == text.size();
+    for (std::size_t i = 0; ok && i < shipments.size(); ++i) {
+        QByteArray item = QJsonDocument(ShipmentJson::toJson(shipments[i])).toJson(QJsonDocument::Compact);
+        item.prepend(i == 0 ? "\n        " : ",\n        ");
+        ok = out.write(item) == item.size();
+    }
+    const QByteArray end = "\n    ]\n}\n";
+    // A buffered write may only fail when the buffer goes out: both steps are checked.
+    if (!ok || out.write(end) != end.size() || !out.flush())
+        return fail(kFailed, u"cannot write the output: %1"_s.arg(out.errorString()));
+    return kOk;
+}
+
 } // namespace
 
 // Checks every row of an order list before anything else; with --check that is all it does.
@@ -165,16 +192,12 @@ int runBatch(const QStringList &args)
     }
 
     if (a.check) {
-        QJsonArray shipments;
-        for (const TShipment &s : result.shipments)
-            shipments.append(ShipmentJson::toJson(s));
         QJsonObject out;
         out.insert(u"file"_s, QFileInfo(a.orders).absoluteFilePath());
         out.insert(u"encoding"_s, result.encoding);
         out.insert(u"rows"_s, result.rows);
         out.insert(u"warnings"_s, result.warnings.size());
-        out.insert(u"shipments"_s, shipments);
-        return writeJson(out);
+        return writeCheck(out, result.shipments);
     }
     if (result.shipments.empty())
         return fail(kBadInput, u"%1: no order to print"_s.arg(name));

@@ -4,9 +4,10 @@
 #include "platform/printers/PainterCanvas.h"
 #include "platform/printers/PrinterErrors.h"
 
-#include <QBuffer>
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 
 namespace mivo {
 
@@ -25,9 +26,11 @@ void PdfPage::begin(const QString &title, const QPageLayout &layout, int xDpi, i
         throw ENkPrinter(PrinterErrors::badResolution(xDpi, yDpi));
     // QPdfWriter rather than a QPrinter in PDF mode: every QPrinter first opens the system's
     // default printer, which costs the print service two queries and a PPD download.
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->open(QIODevice::WriteOnly);
-    auto writer = std::make_unique<QPdfWriter>(buffer.get());
+    // Private to this process (mode 0600), and removed with the object.
+    auto spool = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("mivo-job-XXXXXX.pdf")));
+    if (!spool->open())
+        throw ENkPrinter(PrinterErrors::spoolUnavailable(spool->errorString()));
+    auto writer = std::make_unique<QPdfWriter>(spool.get());
     writer->setTitle(title);
     writer->setCreator(QStringLiteral("mivo_Zelbra"));
     if (!writer->setPageLayout(layout))
@@ -36,7 +39,7 @@ void PdfPage::begin(const QString &title, const QPageLayout &layout, int xDpi, i
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(writer.get()))
         throw ENkPrinter(PrinterErrors::pageNotCreated());
-    m_buffer = std::move(buffer);
+    m_spool = std::move(spool);
     m_writer = std::move(writer);
     m_painter = std::move(painter);
     m_yFactor = double(xDpi) / yDpi;
@@ -63,7 +66,7 @@ PainterCanvas &PdfPage::canvas()
     return *m_canvas;
 }
 
-QByteArray PdfPage::finish()
+std::unique_ptr<QTemporaryFile> PdfPage::finish()
 {
     if (!isOpen())
         throw ENkPrinter(PrinterErrors::docNotStarted());
@@ -71,11 +74,13 @@ QByteArray PdfPage::finish()
     const bool ended = m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    QByteArray pdf = m_buffer->data();
-    m_buffer.reset();
-    if (!ended || pdf.isEmpty())
+    std::unique_ptr<QTemporaryFile> spool = std::move(m_spool);
+    // Qt's PDF output does not check its writes: a full disk shows on the file alone.
+    if (!spool->flush() || spool->error() != QFileDevice::NoError)
+        throw ENkPrinter(PrinterErrors::spoolUnavailable(spool->errorString()));
+    if (!ended || spool->size() == 0 || !spool->seek(0))
         throw ENkPrinter(PrinterErrors::pageNotCreated());
-    return pdf;
+    return spool;
 }
 
 void PdfPage::discard()
@@ -86,7 +91,7 @@ void PdfPage::discard()
     m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    m_buffer.reset();
+    m_spool.reset();
 }
 
 } // namespace mivo
