@@ -169,8 +169,8 @@ struct Column {
 };
 
 // One slip of a composing map: the rows of an order gathered, their item names in order.
+// Its shipment is kept apart, in the list handed out, so that no slip is ever copied.
 struct Order {
-    TShipment shipment;
     int row = 0;
     qsizetype line = 0;
     QString key;
@@ -182,7 +182,8 @@ class Reader {
 public:
     Reader(const TShipment &base, const OrderList::ColumnMap &map) : m_base(base), m_map(map) {}
 
-    OrderList::Result run(QByteArrayView bytes);
+    // Takes the bytes, to let them go once decoded.
+    OrderList::Result run(QByteArray bytes);
 
 private:
     // Past the cap a fault is counted, not listed: a file of nothing but faults must not turn
@@ -211,7 +212,7 @@ private:
     bool sound(int row, const Csv::Record &record);
     void readRow(int row, const Csv::Record &record);
     void composeRow(int row, const Csv::Record &record);
-    void addToOrder(Order &order, TShipment &&row, int rowNumber, qsizetype line, QString &&item);
+    void addToOrder(std::size_t index, const TShipment &row, int rowNumber, qsizetype line, QString &&item);
     void finishOrders();
 
     const TShipment &m_base;
@@ -219,6 +220,7 @@ private:
     std::vector<Column> m_columns;
     qsizetype m_columnCount = 0;
     std::vector<Order> m_orders;
+    std::vector<TShipment> m_shipments;  // one per order, in the order of m_orders
     QHash<QString, std::size_t> m_orderIndex;
     OrderList::Result m_result;
     qsizetype m_unlistedErrors = 0;
@@ -420,10 +422,10 @@ void Reader::composeRow(int row, const Csv::Record &record)
 
     if (!m_map.items) {
         Order order;
-        order.shipment = std::move(s);
         order.row = row;
         order.line = record.line;
         m_orders.push_back(std::move(order));
+        m_shipments.push_back(std::move(s));
         return;
     }
     QString key = m_map.items->order.compose(cells);
@@ -431,26 +433,27 @@ void Reader::composeRow(int row, const Csv::Record &record)
     // A row without an order text is an order of its own.
     const auto found = key.isEmpty() ? m_orderIndex.constEnd() : m_orderIndex.constFind(key);
     if (found != m_orderIndex.constEnd()) {
-        addToOrder(m_orders[*found], std::move(s), row, record.line, std::move(item));
+        addToOrder(*found, s, row, record.line, std::move(item));
         return;
     }
     Order order;
-    order.shipment = std::move(s);
     order.row = row;
     order.line = record.line;
     order.key = key;
     if (!key.isEmpty())
         m_orderIndex.insert(key, m_orders.size());
     m_orders.push_back(std::move(order));
-    addToOrder(m_orders.back(), {}, row, record.line, std::move(item));
+    m_shipments.push_back(std::move(s));
+    addToOrder(m_orders.size() - 1, m_shipments.back(), row, record.line, std::move(item));
 }
 
-void Reader::addToOrder(Order &order, TShipment &&rowShipment, int rowNumber, qsizetype line, QString &&item)
+void Reader::addToOrder(std::size_t index, const TShipment &rowShipment, int rowNumber, qsizetype line, QString &&item)
 {
+    Order &order = m_orders[index];
     if (rowNumber != order.row) {
         // The later rows of an order either leave the recipient out (some exports write it on
         // the first row only) or repeat it; another one is an error of the order, not a choice.
-        const TShipment &first = order.shipment;
+        const TShipment &first = m_shipments[index];
         const TShipment &s = rowShipment;
         const std::array<std::pair<const char *, bool>, 5> differs{{
             {"Edit_Zip", s.Edit_Zip.text() != first.Edit_Zip.text()},
@@ -484,28 +487,29 @@ void Reader::finishOrders()
 {
     if (failed() || !m_map.composes) {
         m_orders.clear();
+        m_shipments.clear();
         return;
     }
-    m_result.shipments.reserve(m_orders.size());
-    for (Order &order : m_orders) {
-        TShipment &s = order.shipment;
+    for (std::size_t i = 0; i < m_orders.size(); ++i) {
+        const Order &order = m_orders[i];
+        TShipment &s = m_shipments[i];
         if (m_map.items) {
             QString *lines[] = {&s.Edit_G1, &s.Edit_G2, &s.Edit_G3};
-            for (qsizetype i = 0; i < 3; ++i)
-                *lines[i] = i < order.items.size() ? order.items[i] : QString();
+            for (qsizetype k = 0; k < 3; ++k)
+                *lines[k] = k < order.items.size() ? order.items[k] : QString();
             if (order.moreItems > 0)
                 s.Edit_G3 += u" 他%1点"_s.arg(order.moreItems);
         }
         s.Edit_Warning();
         if (!s.Label_Warning.isEmpty())
             warn(order.row, order.line, u"Edit_Add1"_s, u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning));
-        m_result.shipments.push_back(std::move(s));
     }
+    m_result.shipments = std::move(m_shipments);
     m_orders.clear();
     m_orderIndex.clear();
 }
 
-OrderList::Result Reader::run(QByteArrayView bytes)
+OrderList::Result Reader::run(QByteArray bytes)
 {
     if (bytes.isEmpty()) {
         fail(0, 0, {}, u"the file is empty"_s);
@@ -516,11 +520,18 @@ OrderList::Result Reader::run(QByteArrayView bytes)
         fail(0, 0, {}, decoded.error);
         return finish();
     }
+    bytes = QByteArray();
     m_result.encoding = Csv::encodingName(decoded.encoding);
     m_result.separator = m_map.separator == ColumnMap::Separator::Tab     ? QChar(u'\t')
                          : m_map.separator == ColumnMap::Separator::Comma ? QChar(u',')
                                                                           : Csv::detectSeparator(decoded.text);
     Csv csv(decoded.text, OrderList::kMaxFieldLength, OrderList::kMaxColumns, m_result.separator);
+    // Room for a shipment per line at once: a list of thousands grown by doubling would hold
+    // its old copy and its new one together for a moment.
+    const std::size_t expected = std::size_t(qMin<qsizetype>(decoded.text.count(u'\n'), OrderList::kMaxRows));
+    (m_map.composes ? m_shipments : m_result.shipments).reserve(expected);
+    if (m_map.composes)
+        m_orders.reserve(expected);
     Csv::Record record;
     int row = 1;
     if (!csv.next(record)) {
@@ -608,7 +619,7 @@ std::optional<QString> OrderList::readColumnMap(const QString &path, ColumnMap &
 
 OrderList::Result OrderList::parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map)
 {
-    return Reader(base, map).run(bytes);
+    return Reader(base, map).run(bytes.toByteArray());
 }
 
 OrderList::Result OrderList::read(const QString &path, const TShipment &base, const ColumnMap &map)
@@ -628,12 +639,12 @@ OrderList::Result OrderList::read(const QString &path, const TShipment &base, co
     if (const OpenFailure failure = openRegular(path, file, reason); failure != OpenFailure::None)
         return refuse(failure == OpenFailure::NotRegular ? reason : u"cannot be opened: %1"_s.arg(reason));
     // A file still growing has no trustworthy size: the read itself is bounded.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
         return refuse(u"more than %1 bytes (16 MiB); an order list that large is refused"_s.arg(kMaxFileBytes));
     if (file.error() != QFileDevice::NoError)
         return refuse(u"cannot be read: %1"_s.arg(file.errorString()));
-    return parse(bytes, base, map);
+    return Reader(base, map).run(std::move(bytes));
 }
 
 } // namespace mivo
