@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QIODevice;
 class QPainter;
 class QPdfWriter;
 class QTemporaryFile;
@@ -42,6 +43,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryFile> m_spool;
+    std::unique_ptr<QIODevice> m_spoolBuffer;  // between the writer and the spool
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<PainterCanvas> m_canvas;
