@@ -47,6 +47,8 @@ private slots:
     void batchCommand();
     void batchRefusesWhatIsNoRegularFile_data();
     void batchRefusesWhatIsNoRegularFile();
+    void batchTakesAComposingMap_data();
+    void batchTakesAComposingMap();
     void batchListsPresets();
     void batchAnswersHelp();
 };
@@ -464,6 +466,47 @@ void TestOrderList::batchRefusesWhatIsNoRegularFile()
     QCOMPARE(run.code, mivo::tool::kBadInput);
     QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("not a regular file")), run.err.constData());
     QVERIFY(run.out.isEmpty());
+}
+
+// A map of one's own in the composing form, from a file, as a preset is read.
+void TestOrderList::batchTakesAComposingMap_data()
+{
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("result");  // the slip's name and address, or what standard error says
+    QTest::newRow("composed") << QByteArray(R"({"fields": {"Edit_Custo1": "{氏名} 様", "Edit_Zip": "{郵便番号}"},
+                                             "address": "{住所1} {住所2}",
+                                             "items": {"order": "{注文番号}", "name": "{商品名}"}})")
+                              << 0 << "鈴木一郎 様|北海道札幌市中央区北1条西1|カニ \"特大\"";
+    QTest::newRow("a column the file lacks") << QByteArray(R"({"fields": {"Edit_Custo1": "{お名前}"}})") << 2
+                                             << "no column お名前, which the column map m.json reads";
+}
+
+void TestOrderList::batchTakesAComposingMap()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(int, code);
+    QFETCH(QString, result);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("m.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(map) == map.size());
+    file.close();
+    const Run run = runBatch({QStringLiteral("--start-dir"), fixture(QStringLiteral("start")), QStringLiteral("--check"),
+                              QStringLiteral("--columns"), file.fileName(), fixture(QStringLiteral("shop_orders.csv"))});
+    QCOMPARE(run.code, code);
+    if (code != mivo::tool::kOk) {
+        QVERIFY2(QString::fromUtf8(run.err).contains(result), run.err.constData());
+        return;
+    }
+    QVERIFY2(run.err.isEmpty(), run.err.constData());  // a composing map lists no unused column
+    const QJsonArray shipments = QJsonDocument::fromJson(run.out).object().value(u"shipments"_qs).toArray();
+    QCOMPARE(shipments.size(), 1);
+    const QJsonObject s = shipments.at(0).toObject();
+    QCOMPARE(QStringList({s.value(u"Edit_Custo1"_qs).toString(), s.value(u"Edit_Add1"_qs).toString(),
+                          s.value(u"Edit_G1"_qs).toString()})
+                 .join(u'|'),
+             result);
 }
 
 // The list needs no order list; a preset known only from its description says so.
