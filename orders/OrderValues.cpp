@@ -55,7 +55,8 @@ QString OrderValues::phone(const QString &value)
             rest = trimAscii(rest.sliced(1));
         if (rest.startsWith("(0)"_L1))  // "+81 (0)90-..."
             rest = trimAscii(rest.sliced(3));
-        v = rest.startsWith(u'0') ? rest : u'0' + rest;
+        if (!rest.isEmpty() && rest[0].isDigit())
+            v = rest.startsWith(u'0') ? rest : u'0' + rest;
     }
     if ((v.size() == 9 || v.size() == 10) && allDigits(v) && v[0] != u'0')
         return u'0' + v;

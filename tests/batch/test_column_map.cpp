@@ -120,6 +120,7 @@ void TestColumnMap::normalisesDigits_data()
     QTest::newRow("landline lost its zero") << false << "312345678" << "0312345678";
     QTest::newRow("phone with country code") << false << "+81 90-1234-5678" << "090-1234-5678";
     QTest::newRow("phone with country code and zero") << false << "+81 (0)3-1234-5678" << "03-1234-5678";
+    QTest::newRow("country code alone left alone") << false << "+81" << "+81";
     QTest::newRow("phone full-width") << false << "０３－１２３４－５６７８" << "03-1234-5678";
     QTest::newRow("phone of eight digits left alone") << false << "12345678" << "12345678";
     QTest::newRow("phone with hyphens left alone") << false << "3-1234-5678" << "3-1234-5678";
