@@ -75,8 +75,9 @@ std::optional<InputError> loadBase(const BatchArgs &a, TNkPrinter &printer, TShi
     }
 }
 
-// "row N of M" on one line of the terminal, rewritten for each row; nothing when standard error
-// goes to a file or a pipe, where a line per row would only bury the messages.
+// "page N of M" on one line of the terminal, rewritten for each page (an order of several rows
+// is one page); nothing when standard error goes to a file or a pipe, where a line per page
+// would only bury the messages.
 class ProgressLine {
 public:
     ProgressLine() : m_shown(::isatty(2) == 1) {}
@@ -89,7 +90,7 @@ public:
         if (!m_shown)
             return {};
         return [this](int page, int pages) {
-            std::fprintf(stderr, "\rrow %d of %d", page, pages);
+            std::fprintf(stderr, "\rpage %d of %d", page, pages);
             std::fflush(stderr);
             m_open = true;
         };

@@ -95,7 +95,7 @@ private slots:
         const Run print = runTool({QStringLiteral("--pdf"), pdf, QStringLiteral("--start-dir"), start, orders});
         QVERIFY2(print.code == 0, qPrintable(print.err));
         // Standard error is no terminal here: no progress lines.
-        QVERIFY2(!print.err.contains(QStringLiteral("row 1 of")), qPrintable(print.err));
+        QVERIFY2(!print.err.contains(QStringLiteral("page 1 of")), qPrintable(print.err));
         const QJsonObject summary = QJsonDocument::fromJson(print.out).object();
         QCOMPARE(summary.value(u"pages").toInt(), 3);
         QCOMPARE(summary.value(u"file").toString(), QFileInfo(pdf).absoluteFilePath());
