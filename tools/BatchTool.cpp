@@ -197,6 +197,7 @@ int runBatch(const QStringList &args)
         out.insert(u"file"_s, QFileInfo(a.orders).absoluteFilePath());
         out.insert(u"encoding"_s, result.encoding);
         out.insert(u"rows"_s, result.rows);
+        out.insert(u"orders"_s, qint64(result.shipments.size()));
         out.insert(u"warnings"_s, result.warnings.size());
         return writeCheck(out, result.shipments);
     }

@@ -172,6 +172,7 @@ private slots:
         QVERIFY(expectedFile.open(QIODevice::ReadOnly));
         const QJsonArray expected = QJsonDocument::fromJson(expectedFile.readAll()).array();
         QCOMPARE(rows.size(), expected.size());
+        QCOMPARE(result.value(u"orders").toInt(), int(expected.size()));
         std::vector<TShipment> shipments;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QJsonObject row = rows.at(i).toObject();
