@@ -1,4 +1,4 @@
-// A shop's order list, read with no map or with each shipped preset (the first byte chooses):
+// A shop's order list read with no map or with each shipped preset (the first byte chooses):
 // any bytes give shipments or errors, never both and never neither; every slip has at most one
 // time slot, and an address laid over the two lines leaves no more than a line on the first.
 #include "FuzzCheck.h"
