@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSet>
 #include <QJsonObject>
 #include <QJsonParseError>
 
@@ -176,11 +177,15 @@ struct Order {
     QString key;
     QStringList items;
     qsizetype moreItems = 0;  // names past the ones kept, counted for "他N点"
+    bool bad = false;
 };
 
 class Reader {
 public:
-    Reader(const TShipment &base, const OrderList::ColumnMap &map) : m_base(base), m_map(map) {}
+    Reader(const TShipment &base, const OrderList::ColumnMap &map, OrderList::Keep keep)
+        : m_base(base), m_map(map), m_keepSound(keep == OrderList::Keep::SoundOrders)
+    {
+    }
 
     // Takes the bytes, to let them go once decoded.
     OrderList::Result run(QByteArray bytes);
@@ -194,7 +199,8 @@ private:
             m_result.errors.append({row, line, field, message});
         else
             ++m_unlistedErrors;
-        m_result.shipments.clear();
+        if (!m_keepSound)
+            m_result.shipments.clear();
     }
     void warn(int row, qsizetype line, const QString &field, const QString &message)
     {
@@ -221,6 +227,8 @@ private:
     qsizetype m_columnCount = 0;
     std::vector<Order> m_orders;
     std::vector<TShipment> m_shipments;  // one per order, in the order of m_orders
+    QSet<QString> m_badOrders;  // orders with a bad row, by their order text
+    bool m_keepSound;
     QHash<QString, std::size_t> m_orderIndex;
     OrderList::Result m_result;
     qsizetype m_unlistedErrors = 0;
@@ -292,6 +300,7 @@ void Reader::readRow(int row, const Csv::Record &record)
 {
     if (!sound(row, record))
         return;
+    const qsizetype errorsBefore = errorCount();
 
     // A row is a new recipient: nothing of the base's recipient may end up on its slip.
     TShipment s = m_base;
@@ -315,9 +324,12 @@ void Reader::readRow(int row, const Csv::Record &record)
     s.Edit_Warning();
     if (!s.Label_Warning.isEmpty())
         warn(row, record.line, u"Edit_Add1"_s, u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning));
-    // Once any row is bad no shipment is handed out, so none need be kept.
-    if (m_result.errors.isEmpty() && m_unlistedErrors == 0)
+    // Once any row is bad no shipment is handed out, so none need be kept (unless the sound
+    // ones are asked for).
+    if (m_keepSound ? errorCount() == errorsBefore : errorCount() == 0) {
         m_result.shipments.push_back(std::move(s));
+        m_result.shipmentRows.push_back(row);
+    }
 }
 
 bool Reader::readComposingHeader(const Csv::Record &header)
@@ -366,8 +378,15 @@ bool Reader::readComposingHeader(const Csv::Record &header)
 
 void Reader::composeRow(int row, const Csv::Record &record)
 {
-    if (!sound(row, record))
+    if (!sound(row, record)) {
+        // The cells read before the fault may still tell the order it spoils.
+        if (m_map.items) {
+            const QString key = m_map.items->order.compose(record.fields);
+            if (!key.isEmpty())
+                m_badOrders.insert(key);
+        }
         return;
+    }
     const QStringList &cells = record.fields;
     const qsizetype errorsBefore = errorCount();
 
@@ -417,8 +436,15 @@ void Reader::composeRow(int row, const Csv::Record &record)
             s.Edit_de_date3.clear();
         }
     }
-    if (errorCount() > errorsBefore)
+    if (errorCount() > errorsBefore) {
+        // One bad row spoils its order.
+        if (m_map.items) {
+            const QString key = m_map.items->order.compose(cells);
+            if (!key.isEmpty())
+                m_badOrders.insert(key);
+        }
         return;
+    }
 
     if (!m_map.items) {
         Order order;
@@ -467,6 +493,7 @@ void Reader::addToOrder(std::size_t index, const TShipment &rowShipment, int row
         if (carries) {
             for (const auto &[name, differ] : differs) {
                 if (differ) {
+                    order.bad = true;
                     fail(rowNumber, line, QLatin1StringView(name),
                          u"order %1 is sent to another address in row %2; one order, one slip"_s.arg(shown(order.key)).arg(order.row));
                     return;
@@ -485,14 +512,20 @@ void Reader::addToOrder(std::size_t index, const TShipment &rowShipment, int row
 
 void Reader::finishOrders()
 {
-    if (failed() || !m_map.composes) {
+    if (!m_map.composes || (failed() && !m_keepSound)) {
         m_orders.clear();
         m_shipments.clear();
         return;
     }
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < m_orders.size(); ++i) {
         const Order &order = m_orders[i];
-        TShipment &s = m_shipments[i];
+        if (order.bad || (!order.key.isEmpty() && m_badOrders.contains(order.key)))
+            continue;
+        if (kept != i)
+            m_shipments[kept] = std::move(m_shipments[i]);
+        TShipment &s = m_shipments[kept++];
+        m_result.shipmentRows.push_back(order.row);
         if (m_map.items) {
             QString *lines[] = {&s.Edit_G1, &s.Edit_G2, &s.Edit_G3};
             for (qsizetype k = 0; k < 3; ++k)
@@ -504,6 +537,7 @@ void Reader::finishOrders()
         if (!s.Label_Warning.isEmpty())
             warn(order.row, order.line, u"Edit_Add1"_s, u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning));
     }
+    m_shipments.resize(kept);
     m_result.shipments = std::move(m_shipments);
     m_orders.clear();
     m_orderIndex.clear();
@@ -546,6 +580,9 @@ OrderList::Result Reader::run(QByteArray bytes)
                 continue;
             if (++m_result.rows > OrderList::kMaxRows) {
                 fail(row, record.line, {}, u"more than %1 order rows; split the list"_s.arg(OrderList::kMaxRows));
+                // The list as a whole is refused: no part of it is a choice to print.
+                m_result.shipments.clear();
+                m_result.shipmentRows.clear();
                 return finish();
             }
             if (m_map.composes)
@@ -570,8 +607,10 @@ OrderList::Result Reader::finish()
     };
     more(m_result.errors, m_unlistedErrors, "errors");
     more(m_result.warnings, m_unlistedWarnings, "warnings");
-    if (!m_result.errors.isEmpty())
+    if (!m_result.errors.isEmpty() && !m_keepSound) {
         m_result.shipments.clear();
+        m_result.shipmentRows.clear();
+    }
     return std::move(m_result);
 }
 
@@ -617,12 +656,12 @@ std::optional<QString> OrderList::readColumnMap(const QString &path, ColumnMap &
     return std::nullopt;
 }
 
-OrderList::Result OrderList::parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map)
+OrderList::Result OrderList::parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map, Keep keep)
 {
-    return Reader(base, map).run(bytes.toByteArray());
+    return Reader(base, map, keep).run(bytes.toByteArray());
 }
 
-OrderList::Result OrderList::read(const QString &path, const TShipment &base, const ColumnMap &map)
+OrderList::Result OrderList::read(const QString &path, const TShipment &base, const ColumnMap &map, Keep keep)
 {
     const QFileInfo info(path);
     Result refused;
@@ -644,7 +683,7 @@ OrderList::Result OrderList::read(const QString &path, const TShipment &base, co
         return refuse(u"more than %1 bytes (16 MiB); an order list that large is refused"_s.arg(kMaxFileBytes));
     if (file.error() != QFileDevice::NoError)
         return refuse(u"cannot be read: %1"_s.arg(file.errorString()));
-    return Reader(base, map).run(std::move(bytes));
+    return Reader(base, map, keep).run(std::move(bytes));
 }
 
 } // namespace mivo

@@ -64,7 +64,9 @@ public:
     };
 
     struct Result {
-        std::vector<TShipment> shipments;  // empty whenever errors is not
+        // Empty whenever errors is not, unless the sound orders are kept.
+        std::vector<TShipment> shipments;
+        std::vector<int> shipmentRows;  // the row each shipment's order starts on
         QList<Issue> errors;
         QList<Issue> warnings;
         // Headers that name no field, each once, in the file's order; their values are ignored.
@@ -78,8 +80,14 @@ public:
     static std::optional<QString> readColumnMap(const QString &path, ColumnMap &map);
     static std::optional<QString> parseColumnMap(QByteArrayView bytes, ColumnMap &map);
 
-    static Result read(const QString &path, const TShipment &base, const ColumnMap &map = {});
-    static Result parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map = {});
+    // What a fault elsewhere does to the sound orders: the batch prints nothing then; a list the
+    // user looks through and prints a choice of keeps them, and only a bad order is left out.
+    enum class Keep { NothingOnFault, SoundOrders };
+
+    static Result read(const QString &path, const TShipment &base, const ColumnMap &map = {},
+                       Keep keep = Keep::NothingOnFault);
+    static Result parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map = {},
+                        Keep keep = Keep::NothingOnFault);
 
     // Whether a field of that name may be set from a column.
     static bool isSettable(QStringView fieldName);

@@ -32,6 +32,8 @@ private slots:
     void refusesRows();
     void refusesBadMaps_data();
     void refusesBadMaps();
+    void keepsSoundOrders_data();
+    void keepsSoundOrders();
     void readsTabSeparated_data();
     void readsTabSeparated();
 };
@@ -372,6 +374,44 @@ void TestColumnMap::readsTabSeparated()
     QCOMPARE(describe(r.errors), QString());
     QCOMPARE(r.shipments.size(), std::size_t(1));
     QCOMPARE(r.shipments.front().Edit_Custo1, name);
+}
+
+// For a list the user chooses from: every fault listed as ever, and the orders without one kept
+// with the row each starts on.
+void TestColumnMap::keepsSoundOrders_data()
+{
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QStringList>("kept");  // row:name
+    QTest::addColumn<int>("errors");
+    QTest::newRow("field names, a bad row in the middle")
+        << QByteArray() << QByteArray("Edit_Custo1,CheckBox_t1\na,1\nb,maybe\nc,\n") << QStringList{"2:a", "4:c"} << 1;
+    QTest::newRow("a bad item row spoils its order")
+        << kShopMap.left(0) + kItemMap
+        << QByteArray("order,name,zip,item,qty\n1,a,1,x,\n2,b,2,y,\n1,\"a\",1,z,\"\"q\n3,c,3,w,\n")
+        << QStringList{"3:b", "5:c"} << 1;
+    QTest::newRow("another address spoils its order")
+        << kItemMap << QByteArray("order,name,zip,item,qty\n1,a,1,x,\n1,a,2,y,\n2,b,2,z,\n") << QStringList{"4:b"} << 1;
+    QTest::newRow("an unknown slot spoils its row")
+        << kShopMap << kShopHeader + "1,2,a,,,,,東,港,1,,夜,\n1,2,b,,,,,東,港,1,,午前中,\n" << QStringList{"3:b"} << 1;
+}
+
+void TestColumnMap::keepsSoundOrders()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(QByteArray, rows);
+    QFETCH(QStringList, kept);
+    QFETCH(int, errors);
+    const OrderList::Result r =
+        OrderList::parse(rows, TShipment(), map.isEmpty() ? ColumnMap() : mapOf(map), OrderList::Keep::SoundOrders);
+    QCOMPARE(int(r.errors.size()), errors);
+    QCOMPARE(r.shipmentRows.size(), r.shipments.size());
+    QStringList got;
+    for (std::size_t i = 0; i < r.shipments.size(); ++i)
+        got.append(QString::number(r.shipmentRows[i]) + u':' + r.shipments[i].Edit_Custo1);
+    QCOMPARE(got, kept);
+    // Without asking, a fault keeps nothing.
+    QVERIFY(OrderList::parse(rows, TShipment(), map.isEmpty() ? ColumnMap() : mapOf(map)).shipments.empty());
 }
 
 QTEST_GUILESS_MAIN(TestColumnMap)
