@@ -25,6 +25,8 @@ public:
 
     TShipment &shipment() { return m_shipment; }
     const TShipment &shipment() const { return m_shipment; }
+    // The printer the window prints on, for its dialogs that print (the batch).
+    TNkPrinter &printer() { return m_printer; }
     // The guidance line.
     QString Panel_HelpMess;
     // The current sender tab, 0 for "依頼主1".
