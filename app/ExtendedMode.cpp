@@ -1,6 +1,7 @@
 #include "app/ExtendedMode.h"
 
 #include "app/AddressChoiceDialog.h"
+#include "app/BatchDialog.h"
 #include "app/EntryEdit.h"
 #include "app/HelpDialog.h"
 #include "app/JournalDialog.h"
@@ -58,6 +59,21 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
             dialog.exec();
         });
     });
+    window.setFunctionKey(7, batchCaption(), [&window] {
+        // Through the handlers' route: an order opened from the list reaches the fields.
+        window.runAction([&] {
+            MainSession &s = window.session();
+            BatchDialog dialog(s.shipment(), s.printer(), &window);
+            dialog.setJournal(&s.journal());
+            QObject::connect(&dialog, &BatchDialog::rowOpened, &dialog, [&](const TShipment &order) {
+                s.shipment() = order;
+                dialog.accept();
+            });
+            dialog.exec();
+        });
+    });
+    window.SpeedButton_F[6]->setToolTip(
+        QStringLiteral("ネットショップの注文一覧 (CSV) を確かめて、まとめて印刷します"));
     session.journal().setEnabled(true);
     window.setFunctionKey(9, journalCaption(), [&window] {
         bool recipientTaken = false;

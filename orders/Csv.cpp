@@ -114,9 +114,21 @@ Csv::Decoded Csv::decode(QByteArrayView bytes)
     return out;
 }
 
-Csv::Csv(QStringView text, qsizetype maxFieldLength, qsizetype maxFields)
-    : m_text(text), m_maxFieldLength(maxFieldLength), m_maxFields(maxFields)
+Csv::Csv(QStringView text, qsizetype maxFieldLength, qsizetype maxFields, QChar separator)
+    : m_text(text), m_maxFieldLength(maxFieldLength), m_maxFields(maxFields), m_separator(separator)
 {
+}
+
+QChar Csv::detectSeparator(QStringView text)
+{
+    qsizetype tabs = 0, commas = 0;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r')
+            break;
+        tabs += c == u'\t';
+        commas += c == u',';
+    }
+    return tabs > commas ? QChar(u'\t') : QChar(u',');
 }
 
 bool Csv::takeLineEnd()
@@ -204,15 +216,15 @@ bool Csv::next(Record &record)
             }
             // After the closing quote only a comma or a line end may follow; anything else
             // leaves the field's text in doubt, so the record is refused, not guessed.
-            if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
+            if (i < n && text[i] != m_separator && text[i] != u'\r' && text[i] != u'\n') {
                 if (record.error.isEmpty())
                     record.error = QStringLiteral("field %1 has text after its closing quote").arg(fieldNumber);
-                while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n')
+                while (i < n && text[i] != m_separator && text[i] != u'\r' && text[i] != u'\n')
                     ++i;
             }
         } else {
             // A quote inside an unquoted field is plain text: its meaning is not in doubt.
-            while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
+            while (i < n && text[i] != m_separator && text[i] != u'\r' && text[i] != u'\n') {
                 append(text[i]);
                 ++i;
             }
@@ -220,7 +232,7 @@ bool Csv::next(Record &record)
 
         if (fieldNumber <= m_maxFields)
             record.fields.append(field);
-        if (i < n && text[i] == u',') {
+        if (i < n && text[i] == m_separator) {
             ++i;
             continue;
         }
@@ -230,10 +242,10 @@ bool Csv::next(Record &record)
     }
 }
 
-Csv::Parsed Csv::parse(QStringView text, qsizetype maxFieldLength, qsizetype maxFields)
+Csv::Parsed Csv::parse(QStringView text, qsizetype maxFieldLength, qsizetype maxFields, QChar separator)
 {
     Parsed out;
-    Csv reader(text, maxFieldLength, maxFields);
+    Csv reader(text, maxFieldLength, maxFields, separator);
     Record record;
     while (reader.next(record))
         out.records.push_back(std::move(record));

@@ -11,7 +11,8 @@ namespace mivo {
 
 // Comma-separated values as RFC 4180 writes them (quoted fields, doubled quotes, line breaks
 // inside quotes), read from the bytes a spreadsheet or a shop's export leaves: UTF-8 with or
-// without a byte order mark, or code page 932.
+// without a byte order mark, or code page 932. Tab-separated values follow the same rules with
+// the tab in place of the comma.
 class Csv {
 public:
     enum class Encoding { Utf8, Utf8Bom, Cp932 };
@@ -50,7 +51,11 @@ public:
     // A NUL character marks its record bad too. Line ends outside quotes may be CR LF, LF or a
     // lone CR; inside quotes they stay as they are. A line break at the very end adds no record;
     // an empty line is a record of one empty field.
-    Csv(QStringView text, qsizetype maxFieldLength, qsizetype maxFields);
+    Csv(QStringView text, qsizetype maxFieldLength, qsizetype maxFields, QChar separator = u',');
+
+    // The separator the first line uses: a tab when it holds more tabs than commas (a header of
+    // names that hold commas is no tab-separated header), else the comma.
+    static QChar detectSeparator(QStringView text);
 
     // The next record; false at the end, or at a fault that ends the reading (error()).
     bool next(Record &record);
@@ -58,7 +63,7 @@ public:
     qsizetype errorLine() const { return m_errorLine; }
 
     // Every record at once, for a text known to be small.
-    static Parsed parse(QStringView text, qsizetype maxFieldLength, qsizetype maxFields);
+    static Parsed parse(QStringView text, qsizetype maxFieldLength, qsizetype maxFields, QChar separator = u',');
 
 private:
     bool takeLineEnd();
@@ -66,6 +71,7 @@ private:
     QStringView m_text;
     qsizetype m_maxFieldLength;
     qsizetype m_maxFields;
+    QChar m_separator;
     qsizetype m_pos = 0;
     qsizetype m_line = 1;
     QString m_error;

@@ -3,6 +3,7 @@
 #include "platform/Convert.h"
 #include "platform/FileName.h"
 #include "orders/Csv.h"
+#include "orders/OrderValues.h"
 #include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"
 #include "shipment/ZenToHan.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSet>
 #include <QJsonObject>
 #include <QJsonParseError>
 
@@ -112,16 +114,72 @@ std::optional<QDate> dateOf(const QString &value)
     return std::nullopt;
 }
 
+// One value into one field, as the window's control would take it. Answers the fault of a value
+// the field cannot take; a time slot set is noted in slotsSet.
+std::optional<QString> assign(TShipment &s, const ShipmentField &field, const QString &value, QStringList &slotsSet,
+                              bool TShipment::*&slotSet)
+{
+    std::optional<QString> fault;
+    std::visit(Overloaded{
+                   [&](QString TShipment::*m) { s.*m = oneLine(value); },
+                   [&](HalfWidthText TShipment::*m) {
+                       // Before the record's own conversion: it would keep a zero lost.
+                       const QString v = oneLine(value);
+                       s.*m = m == &TShipment::Edit_Zip ? OrderValues::postalCode(v) : OrderValues::phone(v);
+                   },
+                   [&](bool TShipment::*m) {
+                       const std::optional<bool> flag = flagOf(value);
+                       if (!flag) {
+                           fault = u"\"%1\" is no flag (1 or 0, true or false, ○, or empty)"_s.arg(shown(value));
+                           return;
+                       }
+                       s.*m = *flag;
+                       if (*flag && std::ranges::find(TShipment::timeSlots(), m) != TShipment::timeSlots().end()) {
+                           slotsSet.append(field.name);
+                           slotSet = m;
+                       }
+                   },
+                   [&](QDate TShipment::*m) {
+                       if (trimAscii(value).isEmpty())
+                           return;  // the base's date (today) stands
+                       const std::optional<QDate> date = dateOf(value);
+                       if (!date) {
+                           fault = u"\"%1\" is no date (yyyy-MM-dd or yyyy/MM/dd)"_s.arg(shown(value));
+                           return;
+                       }
+                       s.*m = *date;
+                   },
+                   [&](int TShipment::*) {},
+               },
+               field.member);
+    return fault;
+}
+
 struct Column {
     QString header;
     const ShipmentField *field = nullptr;  // nullptr: ignored
 };
 
+// One slip of a composing map: the rows of an order gathered, their item names in order.
+// Its shipment is kept apart, in the list handed out, so that no slip is ever copied.
+struct Order {
+    int row = 0;
+    qsizetype line = 0;
+    QString key;
+    QStringList items;
+    qsizetype moreItems = 0;  // names past the ones kept, counted for "他N点"
+    bool bad = false;
+};
+
 class Reader {
 public:
-    Reader(const TShipment &base, const OrderList::ColumnMap &map) : m_base(base), m_map(map) {}
+    Reader(const TShipment &base, const OrderList::ColumnMap &map, OrderList::Keep keep)
+        : m_base(base), m_map(map), m_keepSound(keep == OrderList::Keep::SoundOrders)
+    {
+    }
 
-    OrderList::Result run(QByteArrayView bytes);
+    // Takes the bytes, to let them go once decoded.
+    OrderList::Result run(QByteArray bytes);
 
 private:
     // Past the cap a fault is counted, not listed: a file of nothing but faults must not turn
@@ -132,7 +190,8 @@ private:
             m_result.errors.append({row, line, field, message});
         else
             ++m_unlistedErrors;
-        m_result.shipments.clear();
+        if (!m_keepSound)
+            m_result.shipments.clear();
     }
     void warn(int row, qsizetype line, const QString &field, const QString &message)
     {
@@ -141,13 +200,27 @@ private:
         else
             ++m_unlistedWarnings;
     }
+    qsizetype errorCount() const { return m_result.errors.size() + m_unlistedErrors; }
+    // Rows are still read after a fault, to list every fault, but no order is handed out.
+    bool failed() const { return errorCount() > 0; }
     OrderList::Result finish();
     bool readHeader(const Csv::Record &header);
+    bool readComposingHeader(const Csv::Record &header);
+    bool sound(int row, const Csv::Record &record);
     void readRow(int row, const Csv::Record &record);
+    void composeRow(int row, const Csv::Record &record);
+    void addToOrder(std::size_t index, const TShipment &row, int rowNumber, qsizetype line, QString &&item);
+    void finishOrders();
 
     const TShipment &m_base;
-    const OrderList::ColumnMap &m_map;
+    OrderList::ColumnMap m_map;  // a copy: its templates are bound to this file's header
     std::vector<Column> m_columns;
+    qsizetype m_columnCount = 0;
+    std::vector<Order> m_orders;
+    std::vector<TShipment> m_shipments;  // one per order, in the order of m_orders
+    QSet<QString> m_badOrders;  // orders with a bad row, by their order text
+    bool m_keepSound;
+    QHash<QString, std::size_t> m_orderIndex;
     OrderList::Result m_result;
     qsizetype m_unlistedErrors = 0;
     qsizetype m_unlistedWarnings = 0;
@@ -168,9 +241,9 @@ bool Reader::readHeader(const Csv::Record &header)
     for (qsizetype c = 0; c < header.fields.size(); ++c) {
         Column column;
         column.header = trimAscii(header.fields[c]);
-        const auto mapped = m_map.constFind(column.header);
-        const QString name = mapped != m_map.constEnd() ? *mapped : column.header;
-        const bool quiet = mapped != m_map.constEnd() && mapped->isEmpty();
+        const auto mapped = m_map.renames.constFind(column.header);
+        const QString name = mapped != m_map.renames.constEnd() ? *mapped : column.header;
+        const bool quiet = mapped != m_map.renames.constEnd() && mapped->isEmpty();
         const QString label = column.header.isEmpty() ? u"(column %1, no name)"_s.arg(c + 1) : shown(column.header);
         if (!quiet) {
             const ShipmentField *field = findShipmentField(name);
@@ -192,6 +265,7 @@ bool Reader::readHeader(const Csv::Record &header)
         }
         m_columns.push_back(column);
     }
+    m_columnCount = qsizetype(m_columns.size());
     if (!any) {
         fail(1, header.line, {}, u"no column names a shipment field (Edit_Zip, Edit_Add1, ...; or give a column map)"_s);
         return false;
@@ -199,17 +273,25 @@ bool Reader::readHeader(const Csv::Record &header)
     return true;
 }
 
-void Reader::readRow(int row, const Csv::Record &record)
+bool Reader::sound(int row, const Csv::Record &record)
 {
     if (!record.error.isEmpty()) {
         fail(row, record.line, {}, record.error);
-        return;
+        return false;
     }
-    if (record.fields.size() != qsizetype(m_columns.size())) {
+    if (record.fields.size() != m_columnCount) {
         fail(row, record.line, {},
-             u"%1 fields where the header names %2 columns"_s.arg(record.fields.size()).arg(m_columns.size()));
-        return;
+             u"%1 fields where the header names %2 columns"_s.arg(record.fields.size()).arg(m_columnCount));
+        return false;
     }
+    return true;
+}
+
+void Reader::readRow(int row, const Csv::Record &record)
+{
+    if (!sound(row, record))
+        return;
+    const qsizetype errorsBefore = errorCount();
 
     // A row is a new recipient: nothing of the base's recipient may end up on its slip.
     TShipment s = m_base;
@@ -220,37 +302,8 @@ void Reader::readRow(int row, const Csv::Record &record)
         const ShipmentField *field = m_columns[c].field;
         if (!field)
             continue;
-        const QString &value = record.fields[qsizetype(c)];
-        std::visit(Overloaded{
-                       [&](QString TShipment::*m) { s.*m = oneLine(value); },
-                       [&](HalfWidthText TShipment::*m) { s.*m = oneLine(value); },
-                       [&](bool TShipment::*m) {
-                           const std::optional<bool> flag = flagOf(value);
-                           if (!flag) {
-                               fail(row, record.line, field->name,
-                                    u"\"%1\" is no flag (1 or 0, true or false, ○, or empty)"_s.arg(shown(value)));
-                               return;
-                           }
-                           s.*m = *flag;
-                           if (*flag && std::ranges::find(TShipment::timeSlots(), m) != TShipment::timeSlots().end()) {
-                               slotsSet.append(field->name);
-                               slotSet = m;
-                           }
-                       },
-                       [&](QDate TShipment::*m) {
-                           if (trimAscii(value).isEmpty())
-                               return;  // the base's date (today) stands
-                           const std::optional<QDate> date = dateOf(value);
-                           if (!date) {
-                               fail(row, record.line, field->name,
-                                    u"\"%1\" is no date (yyyy-MM-dd or yyyy/MM/dd)"_s.arg(shown(value)));
-                               return;
-                           }
-                           s.*m = *date;
-                       },
-                       [&](int TShipment::*) {},
-                   },
-                   field->member);
+        if (const auto fault = assign(s, *field, record.fields[qsizetype(c)], slotsSet, slotSet))
+            fail(row, record.line, field->name, *fault);
     }
     if (slotsSet.size() > 1) {
         fail(row, record.line, slotsSet.join(", "_L1), u"more than one time slot is set"_s);
@@ -262,12 +315,226 @@ void Reader::readRow(int row, const Csv::Record &record)
     s.Edit_Warning();
     if (!s.Label_Warning.isEmpty())
         warn(row, record.line, u"Edit_Add1"_s, u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning));
-    // Once any row is bad no shipment is handed out, so none need be kept.
-    if (m_result.errors.isEmpty() && m_unlistedErrors == 0)
+    // Once any row is bad no shipment is handed out, so none need be kept (unless the sound
+    // ones are asked for).
+    if (m_keepSound ? errorCount() == errorsBefore : errorCount() == 0) {
         m_result.shipments.push_back(std::move(s));
+        m_result.shipmentRows.push_back(row);
+    }
 }
 
-OrderList::Result Reader::run(QByteArrayView bytes)
+bool Reader::readComposingHeader(const Csv::Record &header)
+{
+    if (!header.error.isEmpty()) {
+        fail(1, header.line, {}, header.error);
+        return false;
+    }
+    m_columnCount = header.fields.size();
+    QHash<QString, int> positions;
+    QStringList twice;
+    for (qsizetype c = 0; c < header.fields.size(); ++c) {
+        const QString name = trimAscii(header.fields[c]);
+        if (positions.contains(name))
+            twice.append(name);
+        else
+            positions.insert(name, int(c));
+    }
+    QStringList missing;
+    QStringList doubtful;
+    for (ColumnTemplate *t : m_map.templates()) {
+        for (const QString &name : t->bind(positions)) {
+            if (!missing.contains(name))
+                missing.append(name);
+        }
+        for (const QString &name : t->columns(true)) {
+            if (twice.contains(name) && !doubtful.contains(name))
+                doubtful.append(name);
+        }
+    }
+    const QString mapName = m_map.name.isEmpty() ? u"the column map"_s : m_map.name;
+    if (!missing.isEmpty()) {
+        QStringList shownNames;
+        for (const QString &name : std::as_const(missing))
+            shownNames.append(shown(name));
+        fail(1, header.line, {},
+             u"no column %1, which %2 reads; is the file an export of another kind?"_s.arg(shownNames.join(", "_L1), mapName));
+        return false;
+    }
+    if (!doubtful.isEmpty()) {
+        fail(1, header.line, {}, u"columns named twice, so %1 cannot tell which to read: %2"_s.arg(mapName, doubtful.join(", "_L1)));
+        return false;
+    }
+    return true;
+}
+
+void Reader::composeRow(int row, const Csv::Record &record)
+{
+    if (!sound(row, record)) {
+        // The cells read before the fault may still tell the order it spoils.
+        if (m_map.items) {
+            const QString key = m_map.items->order.compose(record.fields);
+            if (!key.isEmpty())
+                m_badOrders.insert(key);
+        }
+        return;
+    }
+    const QStringList &cells = record.fields;
+    const qsizetype errorsBefore = errorCount();
+
+    TShipment s = m_base;
+    s.Edit_Cls();
+    QStringList slotsSet;
+    bool TShipment::*slotSet = nullptr;
+    for (const ColumnMap::FieldRule &rule : m_map.fields) {
+        if (const auto fault = assign(s, *rule.field, rule.value.compose(cells), slotsSet, slotSet))
+            fail(row, record.line, rule.field->name, *fault);
+    }
+    if (slotsSet.size() > 1) {
+        fail(row, record.line, slotsSet.join(", "_L1), u"more than one time slot is set"_s);
+    } else if (slotsSet.size() == 1) {
+        for (bool TShipment::*m : TShipment::timeSlots())
+            s.*m = m == slotSet;
+    }
+    if (m_map.address) {
+        const OrderValues::Lines lines = OrderValues::splitAddress(m_map.address->compose(cells));
+        s.Edit_Add1 = lines.first;
+        s.Edit_Add2 = lines.second;
+    }
+    if (m_map.slot) {
+        // The row says its slot, or that it has none: the base's does not stand.
+        const QString value = m_map.slot->value.compose(cells);
+        const QString key = OrderValues::slotKey(value);
+        const auto found = m_map.slot->table.constFind(key);
+        if (found == m_map.slot->table.constEnd() && !key.isEmpty()) {
+            fail(row, record.line, m_map.slot->value.columns(true).join(", "_L1),
+                 u"\"%1\" is no time slot the map knows (%2); none is guessed"_s.arg(shown(value),
+                                                                                  shown(m_map.slot->written.join(", "_L1))));
+        } else {
+            const int position = found == m_map.slot->table.constEnd() ? -1 : *found;
+            for (std::size_t i = 0; i < TShipment::timeSlots().size(); ++i)
+                s.*TShipment::timeSlots()[i] = int(i) == position;
+        }
+    }
+    if (m_map.date) {
+        const QString value = m_map.date->value.compose(cells);
+        const std::optional<QDate> date = OrderValues::deliveryDate(value, m_map.date->formats);
+        if (!date) {
+            fail(row, record.line, m_map.date->value.columns(true).join(", "_L1),
+                 u"\"%1\" is no delivery date of the form %2"_s.arg(shown(value), m_map.date->formats.join(" or "_L1)));
+        } else {
+            s.Edit_de_date1 = date->isValid() ? QString::number(date->month()) : QString();
+            s.Edit_de_date2 = date->isValid() ? QString::number(date->day()) : QString();
+            s.Edit_de_date3.clear();
+        }
+    }
+    if (errorCount() > errorsBefore) {
+        // One bad row spoils its order.
+        if (m_map.items) {
+            const QString key = m_map.items->order.compose(cells);
+            if (!key.isEmpty())
+                m_badOrders.insert(key);
+        }
+        return;
+    }
+
+    if (!m_map.items) {
+        Order order;
+        order.row = row;
+        order.line = record.line;
+        m_orders.push_back(std::move(order));
+        m_shipments.push_back(std::move(s));
+        return;
+    }
+    QString key = m_map.items->order.compose(cells);
+    QString item = m_map.items->name.compose(cells);
+    // A row without an order text is an order of its own.
+    const auto found = key.isEmpty() ? m_orderIndex.constEnd() : m_orderIndex.constFind(key);
+    if (found != m_orderIndex.constEnd()) {
+        addToOrder(*found, s, row, record.line, std::move(item));
+        return;
+    }
+    Order order;
+    order.row = row;
+    order.line = record.line;
+    order.key = key;
+    if (!key.isEmpty())
+        m_orderIndex.insert(key, m_orders.size());
+    m_orders.push_back(std::move(order));
+    m_shipments.push_back(std::move(s));
+    addToOrder(m_orders.size() - 1, m_shipments.back(), row, record.line, std::move(item));
+}
+
+void Reader::addToOrder(std::size_t index, const TShipment &rowShipment, int rowNumber, qsizetype line, QString &&item)
+{
+    Order &order = m_orders[index];
+    if (rowNumber != order.row) {
+        // The later rows of an order either leave the recipient out (some exports write it on
+        // the first row only) or repeat it; another one is an error of the order, not a choice.
+        const TShipment &first = m_shipments[index];
+        const TShipment &s = rowShipment;
+        const std::array<std::pair<const char *, bool>, 5> differs{{
+            {"Edit_Zip", s.Edit_Zip.text() != first.Edit_Zip.text()},
+            {"Edit_Add1", s.Edit_Add1 != first.Edit_Add1},
+            {"Edit_Add2", s.Edit_Add2 != first.Edit_Add2},
+            {"Edit_Custo1", s.Edit_Custo1 != first.Edit_Custo1},
+            {"Edit_tel", s.Edit_tel.text() != first.Edit_tel.text()},
+        }};
+        const bool carries = !s.Edit_Zip.text().isEmpty() || !s.Edit_Add1.isEmpty() || !s.Edit_Add2.isEmpty()
+                             || !s.Edit_Custo1.isEmpty() || !s.Edit_tel.text().isEmpty();
+        if (carries) {
+            for (const auto &[name, differ] : differs) {
+                if (differ) {
+                    order.bad = true;
+                    fail(rowNumber, line, QLatin1StringView(name),
+                         u"order %1 is sent to another address in row %2; one order, one slip"_s.arg(shown(order.key)).arg(order.row));
+                    return;
+                }
+            }
+        }
+    }
+    if (item.isEmpty())
+        return;
+    // The third line says how many more there are; a longer list is only counted.
+    if (order.items.size() < 3)
+        order.items.append(std::move(item));
+    else
+        ++order.moreItems;
+}
+
+void Reader::finishOrders()
+{
+    if (!m_map.composes || (failed() && !m_keepSound)) {
+        m_orders.clear();
+        m_shipments.clear();
+        return;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_orders.size(); ++i) {
+        const Order &order = m_orders[i];
+        if (order.bad || (!order.key.isEmpty() && m_badOrders.contains(order.key)))
+            continue;
+        if (kept != i)
+            m_shipments[kept] = std::move(m_shipments[i]);
+        TShipment &s = m_shipments[kept++];
+        m_result.shipmentRows.push_back(order.row);
+        if (m_map.items) {
+            QString *lines[] = {&s.Edit_G1, &s.Edit_G2, &s.Edit_G3};
+            for (qsizetype k = 0; k < 3; ++k)
+                *lines[k] = k < order.items.size() ? order.items[k] : QString();
+            if (order.moreItems > 0)
+                s.Edit_G3 += u" 他%1点"_s.arg(order.moreItems);
+        }
+        s.Edit_Warning();
+        if (!s.Label_Warning.isEmpty())
+            warn(order.row, order.line, u"Edit_Add1"_s, u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning));
+    }
+    m_shipments.resize(kept);
+    m_result.shipments = std::move(m_shipments);
+    m_orders.clear();
+    m_orderIndex.clear();
+}
+
+OrderList::Result Reader::run(QByteArray bytes)
 {
     if (bytes.isEmpty()) {
         fail(0, 0, {}, u"the file is empty"_s);
@@ -278,14 +545,24 @@ OrderList::Result Reader::run(QByteArrayView bytes)
         fail(0, 0, {}, decoded.error);
         return finish();
     }
+    bytes = QByteArray();
     m_result.encoding = Csv::encodingName(decoded.encoding);
-    Csv csv(decoded.text, OrderList::kMaxFieldLength, OrderList::kMaxColumns);
+    m_result.separator = m_map.separator == ColumnMap::Separator::Tab     ? QChar(u'\t')
+                         : m_map.separator == ColumnMap::Separator::Comma ? QChar(u',')
+                                                                          : Csv::detectSeparator(decoded.text);
+    Csv csv(decoded.text, OrderList::kMaxFieldLength, OrderList::kMaxColumns, m_result.separator);
+    // Room for a shipment per line at once: a list of thousands grown by doubling would hold
+    // its old copy and its new one together for a moment.
+    const std::size_t expected = std::size_t(qMin<qsizetype>(decoded.text.count(u'\n'), OrderList::kMaxRows));
+    (m_map.composes ? m_shipments : m_result.shipments).reserve(expected);
+    if (m_map.composes)
+        m_orders.reserve(expected);
     Csv::Record record;
     int row = 1;
     if (!csv.next(record)) {
         if (csv.error().isEmpty())
             fail(0, 0, {}, u"the file is empty"_s);
-    } else if (readHeader(record)) {
+    } else if (m_map.composes ? readComposingHeader(record) : readHeader(record)) {
         while (csv.next(record)) {
             ++row;
             // A blank line, or a row of empty cells as spreadsheets leave below the data: no order.
@@ -294,12 +571,19 @@ OrderList::Result Reader::run(QByteArrayView bytes)
                 continue;
             if (++m_result.rows > OrderList::kMaxRows) {
                 fail(row, record.line, {}, u"more than %1 order rows; split the list"_s.arg(OrderList::kMaxRows));
+                // The list as a whole is refused: no part of it is a choice to print.
+                m_result.shipments.clear();
+                m_result.shipmentRows.clear();
                 return finish();
             }
-            readRow(row, record);
+            if (m_map.composes)
+                composeRow(row, record);
+            else
+                readRow(row, record);
         }
         if (m_result.rows == 0 && csv.error().isEmpty())
             fail(0, 0, {}, u"no order rows after the header"_s);
+        finishOrders();
     }
     if (!csv.error().isEmpty())
         fail(row + 1, csv.errorLine(), {}, csv.error());
@@ -314,8 +598,10 @@ OrderList::Result Reader::finish()
     };
     more(m_result.errors, m_unlistedErrors, "errors");
     more(m_result.warnings, m_unlistedWarnings, "warnings");
-    if (!m_result.errors.isEmpty())
+    if (!m_result.errors.isEmpty() && !m_keepSound) {
         m_result.shipments.clear();
+        m_result.shipmentRows.clear();
+    }
     return std::move(m_result);
 }
 
@@ -342,28 +628,7 @@ bool OrderList::isSettable(QStringView fieldName)
 
 std::optional<QString> OrderList::parseColumnMap(QByteArrayView bytes, ColumnMap &map)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return u"invalid JSON at offset %1: %2"_s.arg(error.offset).arg(error.errorString());
-    if (!doc.isObject())
-        return u"expected one JSON object {\"column header\": \"field name\"}"_s;
-    ColumnMap out;
-    const QJsonObject object = doc.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString header = trimAscii(it.key());
-        if (it->isNull()) {
-            out.insert(header, QString());
-            continue;
-        }
-        if (!it->isString())
-            return u"\"%1\": a field name or null, please"_s.arg(it.key());
-        if (!isSettable(it->toString()))
-            return u"\"%1\": \"%2\" is no field a column can set"_s.arg(it.key(), it->toString());
-        out.insert(header, it->toString());
-    }
-    map = std::move(out);
-    return std::nullopt;
+    return ColumnMap::parse(bytes, map);
 }
 
 std::optional<QString> OrderList::readColumnMap(const QString &path, ColumnMap &map)
@@ -382,12 +647,12 @@ std::optional<QString> OrderList::readColumnMap(const QString &path, ColumnMap &
     return std::nullopt;
 }
 
-OrderList::Result OrderList::parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map)
+OrderList::Result OrderList::parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map, Keep keep)
 {
-    return Reader(base, map).run(bytes);
+    return Reader(base, map, keep).run(bytes.toByteArray());
 }
 
-OrderList::Result OrderList::read(const QString &path, const TShipment &base, const ColumnMap &map)
+OrderList::Result OrderList::read(const QString &path, const TShipment &base, const ColumnMap &map, Keep keep)
 {
     const QFileInfo info(path);
     Result refused;
@@ -404,12 +669,12 @@ OrderList::Result OrderList::read(const QString &path, const TShipment &base, co
     if (const OpenFailure failure = openRegular(path, file, reason); failure != OpenFailure::None)
         return refuse(failure == OpenFailure::NotRegular ? reason : u"cannot be opened: %1"_s.arg(reason));
     // A file still growing has no trustworthy size: the read itself is bounded.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
         return refuse(u"more than %1 bytes (16 MiB); an order list that large is refused"_s.arg(kMaxFileBytes));
     if (file.error() != QFileDevice::NoError)
         return refuse(u"cannot be read: %1"_s.arg(file.errorString()));
-    return parse(bytes, base, map);
+    return Reader(base, map, keep).run(std::move(bytes));
 }
 
 } // namespace mivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/ColumnMap.h"
 #include "shipment/Shipment.h"
 
 #include <QByteArrayView>
@@ -17,16 +18,19 @@ namespace mivo {
 // per row, each built on a base as if the program had typed the row's values into the window.
 // Every row is checked before any shipment is handed out: one bad row and there are none.
 //
-// Columns name the record's entry fields (the field table's spelling), or are renamed by a column
-// map. Accepted: texts, the half-width texts (postal code, phone) and flags, and the shipping
+// Columns name the record's entry fields (the field table's spelling), or are renamed or
+// composed by a column map (ColumnMap); a composing map may gather an order's rows into one
+// slip. Accepted: texts, the half-width texts (postal code, phone) and flags, and the shipping
 // date. Not per row: the two choices (the paper feed belongs to the whole print job and decides
 // its offsets; the font size is used by nothing) and the hidden values (printer, offsets).
 //
 // Cells: a text is taken whole, its line breaks made blanks (every field is one line); a flag
 // is 1, true, yes or ○ for set, 0, false, no or empty for clear; the date is yyyy-MM-dd or
-// yyyy/MM/dd (leading zeros optional), empty for the base's. Each row starts from the base with
-// the recipient emptied, so nothing of another recipient reaches its slip; a time slot set in a
-// row clears the base's. A row of nothing but empty cells is no order and is skipped.
+// yyyy/MM/dd (leading zeros optional), empty for the base's. The postal code and the phone are
+// made half-width with the zeros a spreadsheet drops put back (OrderValues). Each row starts
+// from the base with the recipient emptied, so nothing of another recipient reaches its slip;
+// a time slot set in a row clears the base's. A row of nothing but empty cells is no order and
+// is skipped. Commas or tabs separate the cells, as the map says or the header line shows.
 //
 // Rows are counted as a spreadsheet shows them: the header is row 1, the first order row 2.
 // Where quoted line breaks make rows span lines, the physical line is given too.
@@ -47,8 +51,7 @@ public:
     static constexpr qsizetype kMaxIssues = 1000;
     static constexpr qint64 kMaxColumnMapBytes = 1024 * 1024;
 
-    // Column header to field name; an empty field name ignores the column without listing it.
-    using ColumnMap = QHash<QString, QString>;
+    using ColumnMap = mivo::ColumnMap;
 
     struct Issue {
         int row = 0;   // 0: the file as a whole
@@ -61,22 +64,30 @@ public:
     };
 
     struct Result {
-        std::vector<TShipment> shipments;  // empty whenever errors is not
+        // Empty whenever errors is not, unless the sound orders are kept.
+        std::vector<TShipment> shipments;
+        std::vector<int> shipmentRows;  // the row each shipment's order starts on
         QList<Issue> errors;
         QList<Issue> warnings;
         // Headers that name no field, each once, in the file's order; their values are ignored.
         QStringList ignoredColumns;
         QString encoding;
         int rows = 0;  // order rows read; a row of nothing but empty fields is no order and skipped
+        QChar separator = u',';
     };
 
-    // Reads a JSON object {"column header": "field name" or null}. A name that is no settable
-    // field is refused: a map is written by hand, and a typo must not silently drop a column.
+    // Reads a column map (ColumnMap::parse) from a file of at most kMaxColumnMapBytes.
     static std::optional<QString> readColumnMap(const QString &path, ColumnMap &map);
     static std::optional<QString> parseColumnMap(QByteArrayView bytes, ColumnMap &map);
 
-    static Result read(const QString &path, const TShipment &base, const ColumnMap &map = {});
-    static Result parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map = {});
+    // What a fault elsewhere does to the sound orders: the batch prints nothing then; a list the
+    // user looks through and prints a choice of keeps them, and only a bad order is left out.
+    enum class Keep { NothingOnFault, SoundOrders };
+
+    static Result read(const QString &path, const TShipment &base, const ColumnMap &map = {},
+                       Keep keep = Keep::NothingOnFault);
+    static Result parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map = {},
+                        Keep keep = Keep::NothingOnFault);
 
     // Whether a field of that name may be set from a column.
     static bool isSettable(QStringView fieldName);

@@ -355,6 +355,34 @@ void FileIo::writeAll(QIODevice &device, const QByteArray &content, const QStrin
 
 void FileIo::writeAtomically(const QString &path, const QByteArray &content, const WriteDevice &writeDevice)
 {
+    replaceWith(path, [&](QIODevice &file) {
+        if (writeDevice) {
+            const std::unique_ptr<QIODevice> device = writeDevice(file);
+            writeAll(*device, content, path);
+        } else {
+            writeAll(file, content, path);
+        }
+    });
+}
+
+void FileIo::copyAtomically(const QString &path, QIODevice &source)
+{
+    replaceWith(path, [&](QIODevice &file) {
+        constexpr qint64 kPiece = 1024 * 1024;
+        for (;;) {
+            const QByteArray piece = source.read(kPiece);
+            if (piece.isEmpty())
+                break;
+            writeAll(file, piece, path);
+        }
+        // read() answers empty at the end and on a failure alike.
+        if (!source.atEnd())
+            throw EInOutError(writeErrorText(path, source.errorString()));
+    });
+}
+
+void FileIo::replaceWith(const QString &path, const std::function<void(QIODevice &file)> &write)
+{
     const auto fail = [&](const QString &reason) { return EInOutError(writeErrorText(path, reason)); };
     QByteArray target = toNativeName(path);
     struct stat old {};
@@ -395,12 +423,7 @@ void FileIo::writeAtomically(const QString &path, const QByteArray &content, con
     QFile file;
     if (!file.open(temp.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         throw fail(file.errorString());
-    if (writeDevice) {
-        const std::unique_ptr<QIODevice> device = writeDevice(file);
-        writeAll(*device, content, path);
-    } else {
-        writeAll(file, content, path);
-    }
+    write(file);
     if (!file.flush())
         throw fail(file.errorString());
     file.close();

@@ -50,6 +50,9 @@ public:
     // leaves of rw-rw-rw-.
     static void writeAtomically(const QString &path, const QByteArray &content,
                                 const WriteDevice &writeDevice = {});
+    // The same with the content read from source to its end, a piece at a time, for content
+    // too large to hold in memory (a print job's pages).
+    static void copyAtomically(const QString &path, QIODevice &source);
     // Writes all of content to device, raising the write error for path on a short write.
     static void writeAll(QIODevice &device, const QByteArray &content, const QString &path);
 
@@ -70,6 +73,9 @@ public:
     static QString notFoundText(const QString &path);
     static QString readErrorText(const QString &path, const QString &reason);
     static QString writeErrorText(const QString &path, const QString &reason);
+
+private:
+    static void replaceWith(const QString &path, const std::function<void(QIODevice &file)> &write);
 };
 
 } // namespace mivo

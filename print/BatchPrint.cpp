@@ -45,6 +45,7 @@ int BatchPrint::run(std::vector<TShipment> &shipments, TNkPrinter &printer, cons
         throw;
     }
     printer.endDoc();
+    // Here, and only here, every shipment of the list is a printed slip: an aborted job left above.
     return pages;
 }
 

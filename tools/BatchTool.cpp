@@ -5,6 +5,7 @@
 #include "print/BatchPrint.h"
 #include "print/StartState.h"
 #include "orders/OrderList.h"
+#include "orders/OrderPresets.h"
 #include "tools/CommandLine.h"
 #include "tools/JournalTool.h"
 #include "tools/PrintTarget.h"
@@ -13,7 +14,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <unistd.h>
@@ -33,6 +35,7 @@ constexpr int kSenderProfiles = 10;
 struct BatchArgs {
     QString startDir;
     QString columns;
+    QString preset;
     QString orders;
     int sender = 1;
     bool check = false;
@@ -43,6 +46,7 @@ std::optional<QString> readArgs(const Arguments &args, BatchArgs &out)
 {
     out.startDir = args.value(u"--start-dir"_s, u"."_s);
     out.columns = args.value(u"--columns"_s);
+    out.preset = args.value(u"--preset"_s);
     out.orders = args.operands().front();
     out.check = args.has(u"--check"_s);
     out.journal = !args.has(u"--no-journal"_s);
@@ -74,8 +78,9 @@ std::optional<InputError> loadBase(const BatchArgs &a, TNkPrinter &printer, TShi
     }
 }
 
-// "row N of M" on one line of the terminal, rewritten for each row; nothing when standard error
-// goes to a file or a pipe, where a line per row would only bury the messages.
+// "page N of M" on one line of the terminal, rewritten for each page (an order of several rows
+// is one page); nothing when standard error goes to a file or a pipe, where a line per page
+// would only bury the messages.
 class ProgressLine {
 public:
     ProgressLine() : m_shown(::isatty(2) == 1) {}
@@ -88,7 +93,7 @@ public:
         if (!m_shown)
             return {};
         return [this](int page, int pages) {
-            std::fprintf(stderr, "\rrow %d of %d", page, pages);
+            std::fprintf(stderr, "\rpage %d of %d", page, pages);
             std::fflush(stderr);
             m_open = true;
         };
@@ -105,6 +110,32 @@ private:
     bool m_open = false;
 };
 
+// The check's answer, {...head, "shipments": [...]}, written a shipment at a time: the whole
+// document at once would take several times the memory of the list itself.
+int writeCheck(const QJsonObject &head, const std::vector<TShipment> &shipments)
+{
+    QFile out;
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return fail(kFailed, u"cannot write the output: %1"_s.arg(out.errorString()));
+    QByteArray text = QJsonDocument(head).toJson(QJsonDocument::Indented);
+    // The head's closing brace gives way to the list; the head is never empty.
+    text.truncate(text.lastIndexOf('}'));
+    while (text.endsWith('\n'))
+        text.chop(1);
+    text += ",\n    \"shipments\": [";
+    bool ok = out.write(text) == text.size();
+    for (std::size_t i = 0; ok && i < shipments.size(); ++i) {
+        QByteArray item = QJsonDocument(ShipmentJson::toJson(shipments[i])).toJson(QJsonDocument::Compact);
+        item.prepend(i == 0 ? "\n        " : ",\n        ");
+        ok = out.write(item) == item.size();
+    }
+    const QByteArray end = "\n    ]\n}\n";
+    // A buffered write may only fail when the buffer goes out: both steps are checked.
+    if (!ok || out.write(end) != end.size() || !out.flush())
+        return fail(kFailed, u"cannot write the output: %1"_s.arg(out.errorString()));
+    return kOk;
+}
+
 } // namespace
 
 // Checks every row of an order list before anything else; with --check that is all it does.
@@ -119,14 +150,28 @@ int runBatch(const QStringList &args)
         return fail(kBadInput, *error);
     if (parsed.helpAsked())
         return CommandLine::printHelp(spec);
+    if (parsed.has(u"--list-presets"_s)) {
+        std::fputs(OrderPresets::listing().toUtf8().constData(), stdout);
+        return std::fflush(stdout) == 0 ? kOk : kFailed;
+    }
     BatchArgs a;
     if (const auto error = readArgs(parsed, a))
         return fail(kBadInput, *error);
 
     OrderList::ColumnMap columns;
     if (!a.columns.isEmpty()) {
+        columns.name = u"the column map %1"_s.arg(QFileInfo(a.columns).fileName());
         if (const auto error = OrderList::readColumnMap(a.columns, columns))
             return fail(kBadInput, *error);
+    } else if (!a.preset.isEmpty()) {
+        std::optional<ColumnMap> preset = OrderPresets::load(a.preset);
+        if (!preset) {
+            QStringList names;
+            for (const OrderPresets::Preset &p : OrderPresets::all())
+                names.append(p.name);
+            return fail(kBadInput, u"--preset: no preset '%1' (%2)"_s.arg(a.preset, names.join(", "_L1)));
+        }
+        columns = std::move(*preset);
     }
 
     // The printer exists before the base, since the registration selects its printer on it.
@@ -151,16 +196,13 @@ int runBatch(const QStringList &args)
     }
 
     if (a.check) {
-        QJsonArray shipments;
-        for (const TShipment &s : result.shipments)
-            shipments.append(ShipmentJson::toJson(s));
         QJsonObject out;
         out.insert(u"file"_s, QFileInfo(a.orders).absoluteFilePath());
         out.insert(u"encoding"_s, result.encoding);
         out.insert(u"rows"_s, result.rows);
+        out.insert(u"orders"_s, qint64(result.shipments.size()));
         out.insert(u"warnings"_s, result.warnings.size());
-        out.insert(u"shipments"_s, shipments);
-        return writeJson(out);
+        return writeCheck(out, result.shipments);
     }
     if (result.shipments.empty())
         return fail(kBadInput, u"%1: no order to print"_s.arg(name));

@@ -85,6 +85,7 @@ std::optional<QString> CommandLine::parse(const CommandSpec &spec, const QString
     const QString usage = synopsis(spec, false);
     QStringList groupsGiven;
     bool optionsDone = false;
+    bool standaloneGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool operandShape = optionsDone || !arg.startsWith(u'-') || arg == "-"_L1;
@@ -115,6 +116,7 @@ std::optional<QString> CommandLine::parse(const CommandSpec &spec, const QString
         }
         if (!option->value) {
             out.m_values.insert(arg, QString());
+            standaloneGiven = standaloneGiven || option->standalone;
             continue;
         }
         // An option's name where its value should be is a value left out, not a strange value.
@@ -124,7 +126,7 @@ std::optional<QString> CommandLine::parse(const CommandSpec &spec, const QString
     }
     if (out.m_help)
         return std::nullopt;
-    if (spec.operand && out.m_operands.isEmpty())
+    if (spec.operand && out.m_operands.isEmpty() && !standaloneGiven)
         return u"no %1 given (%2)"_s.arg(QLatin1StringView(spec.operandWhat), usage);
     return std::nullopt;
 }

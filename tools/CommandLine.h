@@ -13,13 +13,15 @@ namespace mivo::tool {
 
 // One option of a command: "--name", the placeholder of its value (none for a flag), one line
 // of help. Options that share a group exclude each other and are given at most once together,
-// as "[--printer NAME | --pdf FILE]"; an option with once set may be given only once.
+// as "[--printer NAME | --pdf FILE]"; an option with once set may be given only once. A
+// standalone flag is answered, like --help, without the command's operand.
 struct OptionSpec {
     const char *name;
     const char *value;  // nullptr: a flag
     const char *help;
     const char *group = nullptr;
     bool once = false;
+    bool standalone = false;
 };
 
 // One command of mivo_tool: the row that declares it. Its usage line, its --help and its share

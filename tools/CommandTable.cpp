@@ -73,18 +73,25 @@ const std::vector<CommandSpec> &CommandLine::commands()
           {"--start-dir", "DIR", "build each row on the start state of folder DIR (default: the current one)"},
           {"--sender", "N", "the sender profile of tab N, 1 to 10 (default 1)"},
           {"--check", nullptr, "check every row and write the shipments; print nothing"},
-          {"--columns", "MAP.json", "rename columns: {\"column header\": \"field name\" or null}"},
+          {"--preset", "NAME", "read the export of a shop platform (see --list-presets)", "map"},
+          {"--columns", "MAP.json", "compose fields from columns by the map in MAP.json", "map"},
+          {"--list-presets", nullptr, "list the presets and print nothing", nullptr, false, true},
           kNoJournal},
          "ORDERS.csv", "order list", nullptr,
-         R"(      Prints a shop's order list (CSV, UTF-8 or code page 932) as one job with
-      one page per row, in the file's order. Every row is checked first: any
-      bad row stops the batch before anything is printed, with every bad row
-      listed. --check only checks. Progress goes to standard error when it is
-      a terminal. Each row is built on what the program would show at start in
-      the folder DIR (default: the current one): the printer, paper feed and
-      offsets of its settings and registration files, and the sender profile
-      of tab N (1 to 10, default 1), which must exist. Without --printer or
-      --pdf the job goes to the printer registered for the feed.
+         R"(      Prints a shop's order list (CSV or tab-separated, UTF-8 or code page 932)
+      as one job with one page per order, in the file's order. Every row is
+      checked first: any bad row stops the batch before anything is printed,
+      with every bad row listed. --check only checks. Progress goes to
+      standard error when it is a terminal. Columns named by field names are
+      read as they are; a platform's own export takes its preset; a map
+      renames columns ({"column header": "field name" or null}) or composes
+      fields from them ({"fields": {"Edit_Zip": "{zip1}-{zip2}", ...}}, with
+      "address", "items", "slot", "date"; see the manual page). Each row is
+      built on what the program would show at start in the folder DIR
+      (default: the current one): the printer, paper feed and offsets of its
+      settings and registration files, and the sender profile of tab N (1 to
+      10, default 1), which must exist. Without --printer or --pdf the job
+      goes to the printer registered for the feed.
 )"},
         {"postal", false, asText<runPostal>,
          {{"--start-dir", "DIR", "the folder whose own table comes first (default: the current one)", nullptr, true},

@@ -276,12 +276,9 @@ PrinterCanvas &CupsPrinter::canvas()
 
 void CupsPrinter::endDoc()
 {
-    const QByteArray pdf = m_page.finish();
+    // libcups sends a job from a file: the page's spool, private to this process, goes with it.
+    const std::unique_ptr<QTemporaryFile> spool = m_page.finish();
     const Selection &s = selected();
-    // libcups sends a job from a file; ours is private to this process and goes with it.
-    QTemporaryFile spool(QDir::temp().filePath(QStringLiteral("mivo-print-XXXXXX.pdf")));
-    if (!spool.open() || spool.write(pdf) != pdf.size() || !spool.flush())
-        throw ENkPrinter(PrinterErrors::spoolUnavailable(spool.errorString()));
     std::vector<std::pair<QString, QString>> options;
     if (s.media && !s.media->name.isEmpty())
         options.emplace_back(QStringLiteral("media"), s.media->name);
@@ -291,7 +288,7 @@ void CupsPrinter::endDoc()
         const CupsQueue::Bin &bin = s.paperInfo().bins.list[size_t(s.chosenBin)];
         options.emplace_back(bin.option, bin.keyword);
     }
-    m_lastJobId = s.queue->submitPdf(spool.fileName(), m_title, options);
+    m_lastJobId = s.queue->submitPdf(spool->fileName(), m_title, options);
 }
 
 void CupsPrinter::abortDoc()

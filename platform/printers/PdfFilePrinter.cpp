@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QPageLayout>
+#include <QTemporaryFile>
 
 #include <sys/stat.h>
 
@@ -82,13 +83,19 @@ PrinterCanvas &PdfFilePrinter::canvas()
 
 void PdfFilePrinter::endDoc()
 {
-    const QByteArray pdf = m_page.finish();
+    std::unique_ptr<QTemporaryFile> spool;
+    try {
+        spool = m_page.finish();
+    } catch (const ENkPrinter &e) {
+        // The pages never reached the file: say which file that is.
+        throw ENkPrinter(FileIo::writeErrorText(m_file, e.message()));
+    }
     // Again: the target may have changed while the page was drawn.
     checkTarget();
     try {
         // A temporary file beside the target, created exclusively under a name nobody can
         // guess, renamed over the target once complete; a failed write removes it.
-        FileIo::writeAtomically(m_file, pdf);
+        FileIo::copyAtomically(m_file, *spool);
     } catch (const EInOutError &e) {
         throw ENkPrinter(e.message());
     }

@@ -4,11 +4,56 @@
 #include "platform/printers/PainterCanvas.h"
 #include "platform/printers/PrinterErrors.h"
 
-#include <QBuffer>
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 
 namespace mivo {
+
+namespace {
+
+// Qt's PDF output writes in many small pieces. Straight into a file's own buffer they cost
+// an allocation each and a third more time than into memory; gathered here, they go to the file
+// a large piece at a time. A failed write shows on the file.
+class SpoolBuffer : public QIODevice {
+public:
+    explicit SpoolBuffer(QFileDevice &file) : m_file(file)
+    {
+        m_pending.reserve(kPiece);
+        open(QIODevice::WriteOnly);
+    }
+    ~SpoolBuffer() override { flushPending(); }
+    SpoolBuffer(const SpoolBuffer &) = delete;
+    SpoolBuffer &operator=(const SpoolBuffer &) = delete;
+
+    bool isSequential() const override { return true; }
+    bool flushPending()
+    {
+        if (!m_pending.isEmpty() && m_file.write(m_pending) != m_pending.size())
+            m_failed = true;
+        m_pending.resize(0);  // keeps its room for the next piece
+        return !m_failed;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        m_pending.append(data, length);
+        if (m_pending.size() >= kPiece && !flushPending())
+            return -1;
+        return length;
+    }
+
+private:
+    static constexpr qsizetype kPiece = 256 * 1024;
+    QFileDevice &m_file;
+    QByteArray m_pending;
+    bool m_failed = false;
+};
+
+} // namespace
 
 PdfPage::PdfPage() = default;
 
@@ -25,8 +70,11 @@ void PdfPage::begin(const QString &title, const QPageLayout &layout, int xDpi, i
         throw ENkPrinter(PrinterErrors::badResolution(xDpi, yDpi));
     // QPdfWriter rather than a QPrinter in PDF mode: every QPrinter first opens the system's
     // default printer, which costs the print service two queries and a PPD download.
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->open(QIODevice::WriteOnly);
+    // Private to this process (mode 0600), and removed with the object.
+    auto spool = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("mivo-job-XXXXXX.pdf")));
+    if (!spool->open())
+        throw ENkPrinter(PrinterErrors::spoolUnavailable(spool->errorString()));
+    auto buffer = std::make_unique<SpoolBuffer>(*spool);
     auto writer = std::make_unique<QPdfWriter>(buffer.get());
     writer->setTitle(title);
     writer->setCreator(QStringLiteral("mivo_Zelbra"));
@@ -36,7 +84,8 @@ void PdfPage::begin(const QString &title, const QPageLayout &layout, int xDpi, i
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(writer.get()))
         throw ENkPrinter(PrinterErrors::pageNotCreated());
-    m_buffer = std::move(buffer);
+    m_spool = std::move(spool);
+    m_spoolBuffer = std::move(buffer);
     m_writer = std::move(writer);
     m_painter = std::move(painter);
     m_yFactor = double(xDpi) / yDpi;
@@ -63,7 +112,7 @@ PainterCanvas &PdfPage::canvas()
     return *m_canvas;
 }
 
-QByteArray PdfPage::finish()
+std::unique_ptr<QTemporaryFile> PdfPage::finish()
 {
     if (!isOpen())
         throw ENkPrinter(PrinterErrors::docNotStarted());
@@ -71,11 +120,15 @@ QByteArray PdfPage::finish()
     const bool ended = m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    QByteArray pdf = m_buffer->data();
-    m_buffer.reset();
-    if (!ended || pdf.isEmpty())
+    const bool written = static_cast<SpoolBuffer *>(m_spoolBuffer.get())->flushPending();
+    m_spoolBuffer.reset();
+    std::unique_ptr<QTemporaryFile> spool = std::move(m_spool);
+    // Qt's PDF output does not check its writes: a full disk shows on the file alone.
+    if (!written || !spool->flush() || spool->error() != QFileDevice::NoError)
+        throw ENkPrinter(PrinterErrors::spoolUnavailable(spool->errorString()));
+    if (!ended || spool->size() == 0 || !spool->seek(0))
         throw ENkPrinter(PrinterErrors::pageNotCreated());
-    return pdf;
+    return spool;
 }
 
 void PdfPage::discard()
@@ -86,7 +139,8 @@ void PdfPage::discard()
     m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    m_buffer.reset();
+    m_spoolBuffer.reset();
+    m_spool.reset();
 }
 
 } // namespace mivo

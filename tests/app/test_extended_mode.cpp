@@ -143,7 +143,7 @@ void TestExtendedMode::modeSwitch()
     QCOMPARE(f.statusText(), extended ? ExtendedMode::statusText() : QStringLiteral("  "));
     for (int i = 0; i < 12; ++i) {
         const bool own = i == 1 || i == 10;
-        const bool added = extended && (i == 0 || i == 2 || i == 4 || i == 8);
+        const bool added = extended && (i == 0 || i == 2 || i == 4 || i == 6 || i == 8);
         QCOMPARE(w.SpeedButton_F[i]->isEnabled(), own || added);
         if (!own && !added)
             QCOMPARE(w.SpeedButton_F[i]->text(), QStringLiteral("F%1").arg(i + 1));

@@ -95,7 +95,7 @@ private slots:
         const Run print = runTool({QStringLiteral("--pdf"), pdf, QStringLiteral("--start-dir"), start, orders});
         QVERIFY2(print.code == 0, qPrintable(print.err));
         // Standard error is no terminal here: no progress lines.
-        QVERIFY2(!print.err.contains(QStringLiteral("row 1 of")), qPrintable(print.err));
+        QVERIFY2(!print.err.contains(QStringLiteral("page 1 of")), qPrintable(print.err));
         const QJsonObject summary = QJsonDocument::fromJson(print.out).object();
         QCOMPARE(summary.value(u"pages").toInt(), 3);
         QCOMPARE(summary.value(u"file").toString(), QFileInfo(pdf).absoluteFilePath());
@@ -137,6 +137,95 @@ private slots:
         QVERIFY2(run.err.contains(stderrHas), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
         QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // Each shipped preset on a small export written from the platform's column list: the slips
+    // it gives are the expected ones, and printed, each page holds its slip where the single
+    // print puts it.
+    void printsEachPresetsExport_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("amazon") << "amazon" << "amazon.tsv" << "UTF-8";
+        QTest::newRow("shopify") << "shopify" << "shopify.csv" << "UTF-8";
+        QTest::newRow("yahoo") << "yahoo" << "yahoo.csv" << "UTF-8";
+        QTest::newRow("makeshop") << "makeshop" << "makeshop.csv" << "CP932";
+    }
+
+    void printsEachPresetsExport()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, file);
+        QFETCH(QString, encoding);
+        const QString orders = fixture(QStringLiteral("presets/") + file);
+        const QStringList common{QStringLiteral("--preset"), preset, QStringLiteral("--start-dir"),
+                                 fixture(QStringLiteral("start"))};
+        const Run check = runTool(common + QStringList{QStringLiteral("--check"), orders});
+        QVERIFY2(check.code == 0, qPrintable(check.err));
+        const QJsonObject result = QJsonDocument::fromJson(check.out).object();
+        QCOMPARE(result.value(u"encoding").toString(), encoding);
+        const QJsonArray rows = result.value(u"shipments").toArray();
+
+        QFile expectedFile(fixture(QStringLiteral("presets/%1.expected.json").arg(preset)));
+        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+        const QJsonArray expected = QJsonDocument::fromJson(expectedFile.readAll()).array();
+        QCOMPARE(rows.size(), expected.size());
+        QCOMPARE(result.value(u"orders").toInt(), int(expected.size()));
+        std::vector<TShipment> shipments;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QJsonObject row = rows.at(i).toObject();
+            const QJsonObject want = expected.at(i).toObject();
+            for (auto it = want.begin(); it != want.end(); ++it)
+                QCOMPARE(row.value(it.key()), *it);
+            TShipment s;
+            QCOMPARE(ShipmentJson::fromJson(row, s), std::nullopt);
+            s.Label_dpix = s.Label_dpiy = QString::number(PdfFilePrinter::kDpi);
+            shipments.push_back(s);
+        }
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
+        const Run print = runTool(common + QStringList{QStringLiteral("--pdf"), pdf, orders});
+        QVERIFY2(print.code == 0, qPrintable(print.err));
+        const QList<QList<Word>> pages = testing::pdfPages(pdf);
+        QCOMPARE(pages.size(), rows.size());
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const testing::SlipOnPage slip = testing::checkSlipOnPage(pages[i], shipments[size_t(i)], PdfFilePrinter::kDpi);
+            QVERIFY2(slip.missing.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(i + 1) + slip.missing));
+        }
+    }
+
+    // A preset chosen for another platform's file names what it misses and prints nothing.
+    void presetForAnotherPlatformPrintsNothing_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("amazon on shopify's export")
+            << "amazon" << "shopify.csv"
+            << "no column recipient-name, ship-postal-code, ship-phone-number, ship-state, ship-city, ship-address-1, "
+               "ship-address-2, ship-address-3, order-id, product-name, which preset amazon reads";
+        QTest::newRow("yahoo on makeshop's export") << "yahoo" << "makeshop.csv" << "no column ShipLastName, ShipFirstName,";
+        QTest::newRow("makeshop on a list of field names") << "makeshop" << "../orders_utf8.csv" << "no column 配送先氏名,";
+    }
+
+    void presetForAnotherPlatformPrintsNothing()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, file);
+        QFETCH(QString, stderrHas);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
+        const Run run = runTool({QStringLiteral("--preset"), preset, QStringLiteral("--start-dir"),
+                                 fixture(QStringLiteral("start")), QStringLiteral("--pdf"), pdf,
+                                 fixture(QStringLiteral("presets/") + file)});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(stderrHas), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 };

@@ -47,6 +47,9 @@ private slots:
     void batchCommand();
     void batchRefusesWhatIsNoRegularFile_data();
     void batchRefusesWhatIsNoRegularFile();
+    void batchTakesAComposingMap_data();
+    void batchTakesAComposingMap();
+    void batchListsPresets();
     void batchAnswersHelp();
 };
 
@@ -336,7 +339,7 @@ void TestOrderList::refusesBadColumnMap_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("error");
     QTest::newRow("not JSON") << QByteArray("{\"a\": ") << "invalid JSON at offset 6: unterminated object";
-    QTest::newRow("an array") << QByteArray("[]") << "expected one JSON object {\"column header\": \"field name\"}";
+    QTest::newRow("an array") << QByteArray("[]") << "expected one JSON object {\"column header\": \"field name\"} or {\"fields\": {...}}";
     QTest::newRow("a number") << QByteArray("{\"zip\": 1}") << "\"zip\": a field name or null, please";
     QTest::newRow("a typo") << QByteArray("{\"zip\": \"Edit_zip\"}") << "\"zip\": \"Edit_zip\" is no field a column can set";
     QTest::newRow("an offset") << QByteArray("{\"top\": \"Label_Prn_Top\"}") << "\"top\": \"Label_Prn_Top\" is no field a column can set";
@@ -347,9 +350,10 @@ void TestOrderList::refusesBadColumnMap()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, error);
-    OrderList::ColumnMap map{{QStringLiteral("kept"), QStringLiteral("Edit_Zip")}};
+    OrderList::ColumnMap map;
+    map.renames = {{QStringLiteral("kept"), QStringLiteral("Edit_Zip")}};
     QCOMPARE(OrderList::parseColumnMap(json, map).value_or(QString()), error);
-    QCOMPARE(map.size(), 1);  // a refused map leaves the old one
+    QCOMPARE(map.renames.size(), 1);  // a refused map leaves the old one
 }
 
 namespace {
@@ -404,7 +408,11 @@ void TestOrderList::batchCommand_data()
     QTest::newRow("unknown option") << QStringList{"--force", good} << 2 << "unknown argument '--force'";
     QTest::newRow("start dir missing") << QStringList{"--start-dir", "/nonexistent-mivo", "--check", good} << 2 << "is no folder";
     QTest::newRow("bad column map") << QStringList{"--columns", good, "--check", good} << 2 << "invalid JSON";
+    QTest::newRow("preset and column map") << QStringList{"--preset", "amazon", "--columns", "m.json", good} << 2
+                                           << "give either --preset or --columns, once";
     const QString start = fixture(QStringLiteral("start"));
+    QTest::newRow("unknown preset") << QStringList{"--start-dir", start, "--preset", "ebay", "--check", good} << 2
+                                    << "--preset: no preset 'ebay' (amazon, shopify, yahoo, makeshop)";
     QTest::newRow("missing list") << QStringList{"--start-dir", start, "--check", "/nonexistent-mivo/orders.csv"} << 2
                                   << "cannot be opened";
     QTest::newRow("bad rows listed") << QStringList{"--start-dir", start, "--check", fixture(QStringLiteral("shop_orders.csv"))}
@@ -458,6 +466,65 @@ void TestOrderList::batchRefusesWhatIsNoRegularFile()
     QCOMPARE(run.code, mivo::tool::kBadInput);
     QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("not a regular file")), run.err.constData());
     QVERIFY(run.out.isEmpty());
+}
+
+// A map of one's own in the composing form, from a file, as a preset is read.
+void TestOrderList::batchTakesAComposingMap_data()
+{
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("result");  // the slip's name and address, or what standard error says
+    QTest::newRow("composed") << QByteArray(R"({"fields": {"Edit_Custo1": "{氏名} 様", "Edit_Zip": "{郵便番号}"},
+                                             "address": "{住所1} {住所2}",
+                                             "items": {"order": "{注文番号}", "name": "{商品名}"}})")
+                              << 0 << "鈴木一郎 様|北海道札幌市中央区北1条西1|カニ \"特大\"";
+    QTest::newRow("a column the file lacks") << QByteArray(R"({"fields": {"Edit_Custo1": "{お名前}"}})") << 2
+                                             << "no column お名前, which the column map m.json reads";
+}
+
+void TestOrderList::batchTakesAComposingMap()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(int, code);
+    QFETCH(QString, result);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("m.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(map) == map.size());
+    file.close();
+    const Run run = runBatch({QStringLiteral("--start-dir"), fixture(QStringLiteral("start")), QStringLiteral("--check"),
+                              QStringLiteral("--columns"), file.fileName(), fixture(QStringLiteral("shop_orders.csv"))});
+    QCOMPARE(run.code, code);
+    if (code != mivo::tool::kOk) {
+        QVERIFY2(QString::fromUtf8(run.err).contains(result), run.err.constData());
+        return;
+    }
+    QVERIFY2(run.err.isEmpty(), run.err.constData());  // a composing map lists no unused column
+    const QJsonArray shipments = QJsonDocument::fromJson(run.out).object().value(u"shipments"_qs).toArray();
+    QCOMPARE(shipments.size(), 1);
+    const QJsonObject s = shipments.at(0).toObject();
+    QCOMPARE(QStringList({s.value(u"Edit_Custo1"_qs).toString(), s.value(u"Edit_Add1"_qs).toString(),
+                          s.value(u"Edit_G1"_qs).toString()})
+                 .join(u'|'),
+             result);
+}
+
+// The list needs no order list; a preset known only from its description says so.
+void TestOrderList::batchListsPresets()
+{
+    const Run run = runBatch({QStringLiteral("--list-presets")});
+    QCOMPARE(run.code, mivo::tool::kOk);
+    QVERIFY(run.err.isEmpty());
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n');
+    QStringList names;
+    for (const QString &line : lines) {
+        if (!line.isEmpty() && !line.startsWith(u' '))
+            names.append(line.section(u' ', 0, 0));
+    }
+    QCOMPARE(names, (QStringList{"amazon", "shopify", "yahoo", "makeshop"}));
+    const auto yahoo = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u"yahoo "); });
+    QVERIFY(yahoo != lines.end() && yahoo + 1 != lines.end());
+    QVERIFY((yahoo + 1)->trimmed().startsWith(QStringLiteral("unconfirmed:")));
 }
 
 void TestOrderList::batchAnswersHelp()

@@ -23,7 +23,7 @@ private slots:
                                    << u"calibrate [--printer NAME | --pdf FILE] [--start-dir DIR]"_qs;
         QTest::newRow("batch") << QByteArray("batch")
                                << u"batch [--printer NAME | --pdf FILE] [--start-dir DIR] [--sender N] [--check] "
-                                  "[--columns MAP.json] [--no-journal] ORDERS.csv"_qs;
+                                  "[--preset NAME | --columns MAP.json] [--list-presets] [--no-journal] ORDERS.csv"_qs;
         QTest::newRow("settings") << QByteArray("settings") << u"settings FILE"_qs;
         QTest::newRow("transfer") << QByteArray("transfer") << u"transfer < pasted.txt"_qs;
     }
@@ -54,6 +54,13 @@ private slots:
             << QByteArray("batch") << QStringList{u"-"_qs} << QString() << QStringList{u"-"_qs} << false;
         QTest::newRow("help needs no operand") << QByteArray("batch") << QStringList{u"--help"_qs} << QString()
                                                << QStringList() << true;
+        QTest::newRow("a standalone flag needs no operand")
+            << QByteArray("batch") << QStringList{u"--list-presets"_qs} << QString() << QStringList() << false;
+        QTest::newRow("other flags still need one")
+            << QByteArray("batch") << QStringList{u"--check"_qs} << u"no order list given (batch [--printer NAME | --pdf FILE] "
+                                                                     "[--start-dir DIR] [--sender N] [--check] [--preset NAME | "
+                                                                     "--columns MAP.json] [--list-presets] [--no-journal] ORDERS.csv)"_qs
+            << QStringList() << false;
         QTest::newRow("both targets") << QByteArray("print")
                                       << QStringList{u"--pdf"_qs, u"a.pdf"_qs, u"--printer"_qs, u"p"_qs}
                                       << u"give either --printer or --pdf, once"_qs << QStringList() << false;

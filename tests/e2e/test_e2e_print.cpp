@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
@@ -326,7 +327,7 @@ private Q_SLOTS:
         page.canvas().textOut(300, 150, QStringLiteral("inch"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        QVERIFY(out.write(page.finish()) > 0);
+        QVERIFY(out.write(page.finish()->readAll()) > 0);
         out.close();
         const QList<Word> words = mivo::testing::pdfWords(file);
         QCOMPARE(words.size(), 2);

@@ -74,6 +74,36 @@ bool make(const QString &kind, const QString &path, const QString &folder)
     return false;
 }
 
+// A source of count bytes that fails to read once failAt bytes are read (never when negative).
+class PatternSource : public QIODevice {
+public:
+    PatternSource(qint64 count, qint64 failAt) : m_count(count), m_failAt(failAt) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_done >= m_count && QIODevice::atEnd(); }
+
+    static char byteAt(qint64 i) { return char('a' + i % 26); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (m_failAt >= 0 && m_done >= m_failAt) {
+            setErrorString(QStringLiteral("input/output error"));
+            return -1;
+        }
+        const qint64 n = qMin(max, m_count - m_done);
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = byteAt(m_done + i);
+        m_done += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_count;
+    qint64 m_failAt;
+    qint64 m_done = 0;
+};
+
 } // namespace
 
 class TestFileIo : public QObject {
@@ -83,6 +113,8 @@ private slots:
     void onlyRegularFilesAreReadOrReplaced();
     void staleTemporariesGoAtTheNextStart();
     void killedSaveLeavesTheOldFileOrTheNew();
+    void copyReplacesFromASource_data();
+    void copyReplacesFromASource();
 };
 
 void TestFileIo::onlyRegularFilesAreReadOrReplaced_data()
@@ -187,6 +219,46 @@ void TestFileIo::staleTemporariesGoAtTheNextStart()
 
 // A save killed at a random moment (a power cut, a logout) leaves the old file or the new one,
 // never a mix, and its temporary file is gone after the next start.
+void TestFileIo::copyReplacesFromASource_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("failAt");
+    QTest::newRow("empty") << qint64(0) << qint64(-1);
+    QTest::newRow("several pieces") << qint64(3 * 1024 * 1024 + 17) << qint64(-1);
+    QTest::newRow("source fails in the second piece") << qint64(3 * 1024 * 1024) << qint64(1024 * 1024 + 1);
+}
+
+// The content too large to hold: read from its source a piece at a time, and a source that
+// fails half way leaves the old file, as a failed write does.
+void TestFileIo::copyReplacesFromASource()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, failAt);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.pdf"));
+    writeBytes(path, "old\n");
+    PatternSource source(size, failAt);
+    bool raised = false;
+    try {
+        FileIo::copyAtomically(path, source);
+    } catch (const EInOutError &e) {
+        raised = true;
+        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+    }
+    QCOMPARE(raised, failAt >= 0);
+    const QByteArray now = readBytes(path);
+    if (raised) {
+        QCOMPARE(now, QByteArray("old\n"));
+    } else {
+        QCOMPARE(now.size(), size);
+        bool same = true;
+        for (qint64 i = 0; i < size && same; ++i)
+            same = now[i] == PatternSource::byteAt(i);
+        QVERIFY(same);
+    }
+    QCOMPARE(temporaries(dir.path()), QStringList());
+}
+
 void TestFileIo::killedSaveLeavesTheOldFileOrTheNew()
 {
     const QString saver = QStringLiteral(MIVO_SETTINGS_SAVER);

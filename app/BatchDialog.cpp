@@ -1,0 +1,177 @@
+#include "app/BatchDialog.h"
+
+#include "orders/OrderPresets.h"
+#include "platform/Exceptions.h"
+#include "platform/MessageBox.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace mivo {
+
+using namespace Qt::StringLiterals;
+
+BatchDialog::BatchDialog(const TShipment &base, TNkPrinter &printer, QWidget *parent)
+    : QDialog(parent), m_startDir(base.Label_CurrentDir), m_printer(printer), m_session(base)
+{
+    setWindowTitle(u"一括印刷"_s);
+    resize(760, 480);
+
+    Edit_File = new QLineEdit(this);
+    BitBtn_Browse = new QPushButton(u"参照..."_s, this);
+    ComboBox_Preset = new QComboBox(this);
+    ComboBox_Preset->addItem(u"項目名の列 (Edit_Zip, ...)"_s, QString());
+    for (const OrderPresets::Preset &p : OrderPresets::all()) {
+        const QString title = QString::fromUtf8(p.title) + (p.confirmed ? QString() : u" [未確認]"_s);
+        ComboBox_Preset->addItem(title, QString(p.name));
+    }
+    BitBtn_Load = new QPushButton(u"読込"_s, this);
+    ListView_Rows = new QTableView(this);
+    ListView_Rows->setModel(&m_model);
+    ListView_Rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView_Rows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView_Rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView_Rows->verticalHeader()->hide();
+    // Rows of one height, measured once: ten thousand rows are not measured one by one.
+    ListView_Rows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListView_Rows->horizontalHeader()->setStretchLastSection(true);
+    Label_Summary = new QLabel(this);
+    ProgressBar = new QProgressBar(this);
+    BitBtn_Print = new QPushButton(u"印刷"_s, this);
+    BitBtn_Stop = new QPushButton(u"中止"_s, this);
+    BitBtn_Stop->setEnabled(false);
+    BitBtn_Close = new QPushButton(u"閉じる"_s, this);
+
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(Edit_File, 1);
+    fileRow->addWidget(BitBtn_Browse);
+    fileRow->addWidget(ComboBox_Preset);
+    fileRow->addWidget(BitBtn_Load);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ProgressBar, 1);
+    buttons->addWidget(BitBtn_Print);
+    buttons->addWidget(BitBtn_Stop);
+    buttons->addWidget(BitBtn_Close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fileRow);
+    layout->addWidget(ListView_Rows, 1);
+    layout->addWidget(Label_Summary);
+    layout->addLayout(buttons);
+
+    connect(BitBtn_Browse, &QPushButton::clicked, this, &BatchDialog::BitBtn_BrowseClick);
+    connect(BitBtn_Load, &QPushButton::clicked, this, &BatchDialog::BitBtn_LoadClick);
+    connect(BitBtn_Print, &QPushButton::clicked, this, &BatchDialog::BitBtn_PrintClick);
+    connect(BitBtn_Stop, &QPushButton::clicked, this, &BatchDialog::BitBtn_StopClick);
+    connect(BitBtn_Close, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter or a double click in the list opens the order; Enter never presses a button here,
+    // where one would open a file chooser or start a job.
+    connect(ListView_Rows, &QTableView::activated, this, &BatchDialog::openRow);
+    for (QPushButton *button : {BitBtn_Browse, BitBtn_Load, BitBtn_Print, BitBtn_Stop, BitBtn_Close})
+        button->setAutoDefault(false);
+
+    // Last time's choice; a memory that cannot be read is no reason to refuse the dialog.
+    try {
+        Edit_File->setText(BatchSession::lastFile(m_startDir));
+        const int preset = ComboBox_Preset->findData(BatchSession::lastPreset(m_startDir));
+        ComboBox_Preset->setCurrentIndex(preset < 0 ? 0 : preset);
+    } catch (const Exception &) {
+    }
+}
+
+void BatchDialog::BitBtn_BrowseClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, u"注文一覧"_s, Edit_File->text(),
+                                                      u"注文一覧 (*.csv *.tsv *.txt);;すべて (*)"_s);
+    if (!file.isEmpty())
+        Edit_File->setText(file);
+}
+
+void BatchDialog::BitBtn_LoadClick()
+{
+    const QString file = Edit_File->text();
+    const QString preset = ComboBox_Preset->currentData().toString();
+    m_model.setEntries(nullptr);
+    Label_Summary->clear();
+    if (const auto fault = m_session.load(file, preset)) {
+        MessageBox::error(u"%1: %2"_s.arg(file, *fault));
+        return;
+    }
+    m_model.setEntries(&m_session.entries());
+    int bad = 0, warned = 0;
+    for (const BatchSession::Entry &e : m_session.entries()) {
+        bad += !e.errors.isEmpty();
+        warned += e.errors.isEmpty() && !e.warnings.isEmpty();
+    }
+    Label_Summary->setText(u"%1件 (エラー %2件, 警告 %3件)"_s.arg(m_session.entries().size()).arg(bad).arg(warned));
+    try {
+        BatchSession::remember(m_startDir, file, preset);
+    } catch (const Exception &) {
+        // Only next time's choice is lost.
+    }
+}
+
+BatchSession::Printed BatchDialog::BitBtn_PrintClick()
+{
+    if (m_printing)
+        return BatchSession::Printed::Declined;
+    std::vector<int> chosen;
+    for (const QModelIndex &index : ListView_Rows->selectionModel()->selectedRows())
+        chosen.push_back(index.row());
+    std::sort(chosen.begin(), chosen.end());
+    m_stop = false;
+    m_printing = true;
+    BitBtn_Stop->setEnabled(true);
+    BitBtn_Print->setEnabled(false);
+    ProgressBar->setValue(0);
+    BatchSession::Printed printed = BatchSession::Printed::Declined;
+    try {
+        printed = m_session.print(chosen, m_printer, [this](int page, int pages) {
+            ProgressBar->setRange(0, pages);
+            ProgressBar->setValue(page - 1);
+            // The stop button is heard between two pages.
+            QCoreApplication::processEvents();
+            return !m_stop;
+        }, m_journal);
+    } catch (const Exception &e) {
+        MessageBox::error(e.message());
+    }
+    m_printing = false;
+    BitBtn_Stop->setEnabled(false);
+    BitBtn_Print->setEnabled(true);
+    if (printed == BatchSession::Printed::Done)
+        ProgressBar->setValue(ProgressBar->maximum());
+    else
+        ProgressBar->setValue(0);
+    return printed;
+}
+
+void BatchDialog::openRow(const QModelIndex &index)
+{
+    if (!index.isValid() || index.row() >= int(m_session.entries().size()))
+        return;
+    const BatchSession::Entry &e = m_session.entries()[std::size_t(index.row())];
+    if (e.shipment >= 0)
+        emit rowOpened(m_session.shipments()[std::size_t(e.shipment)]);
+}
+
+void BatchDialog::reject()
+{
+    // Esc or the close box while printing stop the job first; the dialog stays until it ends.
+    if (m_printing) {
+        m_stop = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+} // namespace mivo

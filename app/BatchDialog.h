@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/BatchEntryModel.h"
+#include "session/BatchSession.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace mivo {
+
+class TNkPrinter;
+
+// 「一括印刷」: a shop's order list chosen with its preset (both remembered in the start
+// directory for next time), its orders listed with the check's result, and all of the sound
+// ones or the ones selected printed as one job after the usual question, with a progress bar
+// and a stop that keeps the next page from being drawn (the job is then thrown away whole).
+// An order opened (double click or Enter) is handed to the window by rowOpened.
+class BatchDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // base: the window's shipment, whose sender, dates and printer state every order takes.
+    BatchDialog(const TShipment &base, TNkPrinter &printer, QWidget *parent = nullptr);
+
+    QLineEdit *Edit_File = nullptr;
+    QPushButton *BitBtn_Browse = nullptr;
+    QComboBox *ComboBox_Preset = nullptr;
+    QPushButton *BitBtn_Load = nullptr;
+    QTableView *ListView_Rows = nullptr;
+    QLabel *Label_Summary = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    QPushButton *BitBtn_Print = nullptr;
+    QPushButton *BitBtn_Stop = nullptr;
+    QPushButton *BitBtn_Close = nullptr;
+
+    void BitBtn_BrowseClick();
+    // Reads the file with the preset chosen; a fault of the whole file goes to an error box.
+    void BitBtn_LoadClick();
+    BatchSession::Printed BitBtn_PrintClick();
+    void BitBtn_StopClick() { m_stop = true; }
+    void reject() override;
+
+    // Printed pages go into this journal (the extended mode's); none without.
+    void setJournal(JournalRecorder *journal) { m_journal = journal; }
+    const BatchSession &session() const { return m_session; }
+    BatchEntryModel &model() { return m_model; }
+
+signals:
+    void rowOpened(const mivo::TShipment &shipment);
+
+private:
+    void openRow(const QModelIndex &index);
+
+    QString m_startDir;
+    TNkPrinter &m_printer;
+    JournalRecorder *m_journal = nullptr;
+    BatchSession m_session;
+    BatchEntryModel m_model;
+    bool m_stop = false;
+    bool m_printing = false;
+};
+
+} // namespace mivo

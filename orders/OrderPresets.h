@@ -1,0 +1,35 @@
+#pragma once
+
+#include "orders/ColumnMap.h"
+
+#include <QLatin1StringView>
+#include <QString>
+
+#include <optional>
+#include <span>
+
+namespace mivo {
+
+// Column maps shipped with the program for the shop platforms' own order exports, chosen by
+// name, so that a shop owner picks a platform instead of writing a map.
+class OrderPresets {
+public:
+    struct Preset {
+        QLatin1StringView name;
+        const char *title;  // what the list shows (UTF-8)
+        // False while the column names are taken from the platform's description alone and no
+        // real export has been seen; the list says so.
+        bool confirmed;
+        const char *note;  // why unconfirmed, or what to know (UTF-8); may be empty
+        const char *json;  // the map (ColumnMap's composing form)
+    };
+
+    static std::span<const Preset> all();
+    static const Preset *find(QStringView name);
+    // The preset's map, named "preset NAME" for messages; nullopt for an unknown name.
+    static std::optional<ColumnMap> load(QStringView name);
+    // One line per preset, as mivo_tool batch --list-presets shows them.
+    static QString listing();
+};
+
+} // namespace mivo

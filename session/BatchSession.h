@@ -1,0 +1,64 @@
+#pragma once
+
+#include "orders/OrderList.h"
+#include "shipment/Shipment.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace mivo {
+
+class JournalRecorder;
+class TNkPrinter;
+
+// The window's batch print without the window: a shop's order list read by a preset (or by
+// field names), one entry per order with the check's result, and a choice of the sound ones
+// printed as one job after the usual question.
+class BatchSession {
+public:
+    // One order as the list shows it: a sound one with its shipment, or a bad row with why.
+    struct Entry {
+        int row = 0;        // the spreadsheet row the order starts on
+        int shipment = -1;  // in shipments(), -1 for a bad row
+        QString recipient;
+        QString address;
+        QStringList errors;  // "field: reason"
+        QStringList warnings;
+    };
+    enum class Printed { Declined, Done, Cancelled, NothingChosen };
+    // Told before each page; answers false to stop before that page.
+    using Progress = std::function<bool(int page, int pages)>;
+
+    explicit BatchSession(TShipment base) : m_base(std::move(base)) {}
+
+    // Reads the list with the preset named (empty: columns named by the field names). The
+    // answer is a fault of the file as a whole, when none of its rows can be listed.
+    std::optional<QString> load(const QString &path, const QString &preset);
+    const std::vector<Entry> &entries() const { return m_entries; }
+    std::vector<TShipment> &shipments() { return m_shipments; }
+
+    // Prints the sound entries among the ones chosen (indexes into entries(); none chosen: every
+    // sound entry) as one job. A stop from progress throws the job away whole: a batch is
+    // printed entirely or not at all, like the command line's.
+    // Each page of a job that was printed goes into journal, when one is given.
+    Printed print(const std::vector<int> &chosen, TNkPrinter &printer, const Progress &progress = {},
+                  JournalRecorder *journal = nullptr);
+
+    // The file and preset of the last list read from the start directory, kept in its own file
+    // there ("mivo_batch.ini"), so the window's settings file keeps its format.
+    static QString memoryPath(const QString &startDir);
+    static void remember(const QString &startDir, const QString &file, const QString &preset);
+    static QString lastFile(const QString &startDir);
+    static QString lastPreset(const QString &startDir);
+
+private:
+    TShipment m_base;
+    std::vector<Entry> m_entries;
+    std::vector<TShipment> m_shipments;
+};
+
+} // namespace mivo

@@ -1,0 +1,212 @@
+// 「一括印刷」 on the offscreen platform: a shop's order list chosen with its preset, its orders
+// listed with the check's result, printed on a recording printer with scripted boxes.
+#include "app/BatchDialog.h"
+#include "app/BatchEntryModel.h"
+#include "platform/MessageBox.h"
+#include "tests/support/RecordingPrinter.h"
+#include "print/PrintCommand.h"
+#include "session/BatchSession.h"
+
+#include "tests/support/BoxScriptFailure.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mivo;
+
+using Box = MessageBox::Script;
+using Answer = MessageBox::Answer;
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(MIVO_TEST_DATA "/batch/") + name;
+}
+
+// A list of field names: a sound order, one whose address line is too long, one with two slots.
+const QByteArray kMixed = "Edit_Custo1,Edit_Add1,CheckBox_t1,CheckBox_t2\n"
+                          "山田,東京都,1,\n"
+                          "佐藤," + QString(41, u'東').toUtf8() + ",,\n"
+                          "鈴木,大阪府,1,1\n";
+
+struct Fixture {
+    QTemporaryDir dir;
+    TShipment base;
+    RecordingPrinter printer{{RecordingPrinter::Device{QStringLiteral("Printer A")}}};
+    QString mixed;
+
+    Fixture()
+    {
+        base.Label_CurrentDir = dir.path();
+        base.Edit_My = QStringLiteral("ミボ商店");
+        mixed = dir.filePath(QStringLiteral("mixed.csv"));
+        QFile f(mixed);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(kMixed);
+    }
+
+    std::unique_ptr<BatchDialog> dialog() { return std::make_unique<BatchDialog>(base, printer); }
+
+    int pages() const
+    {
+        const QStringList &log = printer.log();
+        if (!log.contains(QStringLiteral("end")))
+            return 0;
+        return int(log.count(QStringLiteral("page"))) + 1;
+    }
+};
+
+void choose(BatchDialog &d, const QString &file, const QString &preset)
+{
+    d.Edit_File->setText(file);
+    d.ComboBox_Preset->setCurrentIndex(d.ComboBox_Preset->findData(preset));
+    d.BitBtn_LoadClick();
+}
+
+} // namespace
+
+class TestBatchDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testing::failTestOnBoxScript(); }
+
+    // Each order's line: errors red with the field and the reason, warnings yellow.
+    void listsEachOrderWithItsCheck()
+    {
+        Fixture f;
+        auto d = f.dialog();
+        choose(*d, f.mixed, QString());
+        BatchEntryModel &m = d->model();
+        QCOMPARE(m.rowCount(), 3);
+        const auto cell = [&](int row, int column, int role = Qt::DisplayRole) { return m.data(m.index(row, column), role); };
+        QCOMPARE(cell(0, BatchEntryModel::Row).toInt(), 2);
+        QCOMPARE(cell(0, BatchEntryModel::Recipient).toString(), QStringLiteral("山田"));
+        QCOMPARE(cell(0, BatchEntryModel::Result).toString(), QStringLiteral("OK"));
+        QVERIFY(!cell(0, 0, Qt::BackgroundRole).isValid());
+        QCOMPARE(cell(1, 0, Qt::BackgroundRole).value<QColor>(), BatchEntryModel::warningColor());
+        QVERIFY(cell(1, BatchEntryModel::Result).toString().startsWith(QStringLiteral("Edit_Add1: 41 characters")));
+        QCOMPARE(cell(2, 0, Qt::BackgroundRole).value<QColor>(), BatchEntryModel::errorColor());
+        QCOMPARE(cell(2, BatchEntryModel::Result).toString(),
+                 QStringLiteral("CheckBox_t1, CheckBox_t2: more than one time slot is set"));
+    }
+
+    // All sound orders, or the ones selected; a bad one is never printed, and No prints nothing.
+    void printsAChoiceAsOneJob_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<int>("printed");  // BatchSession::Printed
+        QTest::addColumn<int>("pages");
+        QTest::newRow("nothing selected: every sound order") << QList<int>{} << Answer::Yes << int(BatchSession::Printed::Done) << 2;
+        QTest::newRow("one selected") << QList<int>{1} << Answer::Yes << int(BatchSession::Printed::Done) << 1;
+        QTest::newRow("a bad one among the selected") << QList<int>{0, 2} << Answer::Yes << int(BatchSession::Printed::Done) << 1;
+        QTest::newRow("answered No") << QList<int>{} << Answer::No << int(BatchSession::Printed::Declined) << 0;
+    }
+
+    void printsAChoiceAsOneJob()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(Answer, answer);
+        QFETCH(int, printed);
+        QFETCH(int, pages);
+        Fixture f;
+        auto d = f.dialog();
+        choose(*d, f.mixed, QString());
+        for (int row : selected)
+            d->ListView_Rows->selectionModel()->select(d->model().index(row, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        {
+            Box boxes{Box::question(PrintCommand::question(), answer)};
+            QCOMPARE(int(d->BitBtn_PrintClick()), printed);
+        }
+        QCOMPARE(f.pages(), pages);
+        QCOMPARE(f.printer.log().contains(QStringLiteral("begin %1").arg(PrintCommand::jobTitle())), pages > 0);
+    }
+
+    void printsNothingWhenOnlyBadOrdersAreChosen()
+    {
+        Fixture f;
+        auto d = f.dialog();
+        choose(*d, f.mixed, QString());
+        d->ListView_Rows->selectionModel()->select(d->model().index(2, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Box noBoxes{};
+        QCOMPARE(d->BitBtn_PrintClick(), BatchSession::Printed::NothingChosen);
+        QVERIFY(f.printer.log().isEmpty());
+    }
+
+    // A stop keeps the next page from being drawn and throws the job away whole.
+    void stopThrowsTheJobAway()
+    {
+        Fixture f;
+        BatchSession session(f.base);
+        QCOMPARE(session.load(fixture(QStringLiteral("presets/yahoo.csv")), QStringLiteral("yahoo")), std::nullopt);
+        Box boxes{Box::question(PrintCommand::question(), Answer::Yes)};
+        int drawn = 0;
+        QCOMPARE(session.print({}, f.printer, [&](int page, int) { drawn = page; return page < 2; }),
+                 BatchSession::Printed::Cancelled);
+        QCOMPARE(drawn, 2);
+        QVERIFY(f.printer.log().contains(QStringLiteral("abort")));
+        QCOMPARE(f.pages(), 0);
+    }
+
+    // The file and preset are there again next time; an order opened goes to the window.
+    void remembersTheChoiceAndOpensAnOrder()
+    {
+        Fixture f;
+        const QString file = fixture(QStringLiteral("presets/amazon.tsv"));
+        {
+            auto d = f.dialog();
+            choose(*d, file, QStringLiteral("amazon"));
+            QCOMPARE(d->model().rowCount(), 2);
+        }
+        auto d = f.dialog();
+        QCOMPARE(d->Edit_File->text(), file);
+        QCOMPARE(d->ComboBox_Preset->currentData().toString(), QStringLiteral("amazon"));
+        d->BitBtn_LoadClick();
+        QSignalSpy opened(d.get(), &BatchDialog::rowOpened);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        d->ListView_Rows->setFocus();
+        d->ListView_Rows->setCurrentIndex(d->model().index(1, 0));
+        QTest::keyClick(d->ListView_Rows, Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        const TShipment s = opened.at(0).at(0).value<TShipment>();
+        QCOMPARE(s.Edit_Custo1, QStringLiteral("佐藤 花子"));
+        QCOMPARE(s.Edit_My, QStringLiteral("ミボ商店"));  // on the window's base
+        QVERIFY(d->isVisible());
+    }
+
+    // A file none of whose rows can be listed says why in an error box and lists nothing.
+    void refusesAFileAsAWhole_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << "/nonexistent-mivo/orders.csv" << QString() << "cannot be opened";
+        QTest::newRow("another platform's export") << fixture(QStringLiteral("presets/shopify.csv")) << "amazon"
+                                                   << "no column recipient-name";
+    }
+
+    void refusesAFileAsAWhole()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, preset);
+        QFETCH(QString, error);
+        Fixture f;
+        auto d = f.dialog();
+        Box boxes{Box::error(error)};
+        choose(*d, file, preset);
+        QCOMPARE(d->model().rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestBatchDialog)
+#include "test_batch_dialog.moc"
