@@ -47,15 +47,6 @@ QByteArray entriesLine(const std::vector<PostalEntry> &entries)
     return line + "]\n";
 }
 
-int writeOut(const QByteArray &bytes)
-{
-    QFile out;
-    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
-        || out.write(bytes) != bytes.size() || !out.flush())
-        return fail(kFailed, QStringLiteral("cannot write the output: %1").arg(out.errorString()));
-    return kOk;
-}
-
 } // namespace
 
 // Looks codes up in the table the window uses, or rebuilds the user's table from newly
@@ -104,7 +95,7 @@ int runPostal(const QStringList &given)
         unknown = unknown || entries.empty();
         out += entriesLine(entries);
     }
-    if (const int written = writeOut(out); written != kOk)
+    if (const int written = writeStdout(out); written != kOk)
         return written;
     return unknown ? kFailed : kOk;
 }

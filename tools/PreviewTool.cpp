@@ -65,15 +65,6 @@ QString notRegularText(const QString &path)
     return QStringLiteral("'%1' is not a regular file; refused").arg(path);
 }
 
-int writeStdout(const QByteArray &bytes)
-{
-    QFile out;
-    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
-        || out.write(bytes) != bytes.size() || !out.flush())
-        return fail(kFailed, QStringLiteral("cannot write the output: %1").arg(out.errorString()));
-    return kOk;
-}
-
 } // namespace
 
 // The slip of the shipment on standard input as PNG, drawn as the print draws it at the

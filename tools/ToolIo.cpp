@@ -38,10 +38,8 @@ std::optional<InputError> readStdin(QByteArray &bytes)
     return std::nullopt;
 }
 
-namespace {
-int writeDocument(const QJsonDocument &doc)
+int writeStdout(const QByteArray &bytes)
 {
-    const QByteArray bytes = doc.toJson(QJsonDocument::Indented);
     QFile out;
     if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return fail(kFailed, QStringLiteral("cannot write the output: %1").arg(out.errorString()));
@@ -50,10 +48,9 @@ int writeDocument(const QJsonDocument &doc)
         return fail(kFailed, QStringLiteral("cannot write the output: %1").arg(out.errorString()));
     return kOk;
 }
-} // namespace
 
-int writeJson(const QJsonObject &object) { return writeDocument(QJsonDocument(object)); }
-int writeJson(const QJsonArray &array) { return writeDocument(QJsonDocument(array)); }
+int writeJson(const QJsonObject &object) { return writeStdout(QJsonDocument(object).toJson(QJsonDocument::Indented)); }
+int writeJson(const QJsonArray &array) { return writeStdout(QJsonDocument(array).toJson(QJsonDocument::Indented)); }
 
 void warn(const QString &message)
 {

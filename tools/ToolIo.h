@@ -29,6 +29,8 @@ std::optional<InputError> readStdin(QByteArray &bytes);
 
 // Writes the document to standard output; a failed or short write, or a failed flush, is
 // reported on standard error and gives kFailed, so a script never takes a lost result for one.
+// Bytes as they are on standard output: kOk, or kFailed with a message when they cannot all go.
+[[nodiscard]] int writeStdout(const QByteArray &bytes);
 [[nodiscard]] int writeJson(const QJsonObject &object);
 [[nodiscard]] int writeJson(const QJsonArray &array);
 
