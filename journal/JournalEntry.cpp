@@ -1,5 +1,6 @@
 #include "journal/JournalEntry.h"
 
+#include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"
 #include "shipment/ZenToHan.h"
 
@@ -12,11 +13,6 @@ namespace mivo {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
 
 // ZenToHan cuts its result after 256 characters, so each field is made alike on its own.
 QString alike(const QString &text)
@@ -58,7 +54,7 @@ QString JournalEntry::fieldsToJson(const TShipment &shipment)
     QJsonObject object;
     for (const ShipmentField &field : shipmentFields()) {
         const QString name(field.name);
-        std::visit(Overload{
+        std::visit(Overloaded{
                        [&](QString TShipment::*m) { object.insert(name, shipment.*m); },
                        [&](HalfWidthText TShipment::*m) { object.insert(name, (shipment.*m).text()); },
                        [&](bool TShipment::*m) { object.insert(name, shipment.*m); },
@@ -75,7 +71,7 @@ void JournalEntry::fieldsFromJson(const QString &json, TShipment &shipment)
     const QJsonObject object = QJsonDocument::fromJson(json.toUtf8()).object();
     for (const ShipmentField &field : shipmentFields()) {
         const QJsonValue value = object.value(QString(field.name));
-        std::visit(Overload{
+        std::visit(Overloaded{
                        [&](QString TShipment::*m) {
                            if (value.isString())
                                shipment.*m = value.toString();
