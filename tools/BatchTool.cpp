@@ -144,12 +144,12 @@ int writeCheck(const QJsonObject &head, const std::vector<TShipment> &shipments)
 // 1 for a printer or file failure.
 int runBatch(const QStringList &args)
 {
-    const CommandSpec &spec = CommandLine::command("batch");
+    const CommandRow &declared = CommandLine::command("batch");
     Arguments parsed;
-    if (const auto error = CommandLine::parse(spec, args, parsed))
+    if (const auto error = CommandLine::parse(declared, args, parsed))
         return fail(kBadInput, *error);
     if (parsed.helpAsked())
-        return CommandLine::printHelp(spec);
+        return CommandLine::printHelp(declared);
     if (parsed.has(u"--list-presets"_s)) {
         std::fputs(OrderPresets::listing().toUtf8().constData(), stdout);
         return std::fflush(stdout) == 0 ? kOk : kFailed;

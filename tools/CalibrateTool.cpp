@@ -23,12 +23,12 @@ namespace mivo::tool {
 // failure.
 int runCalibrate(const QStringList &args)
 {
-    const CommandSpec &spec = CommandLine::command("calibrate");
+    const CommandRow &declared = CommandLine::command("calibrate");
     Arguments parsed;
-    if (const auto error = CommandLine::parse(spec, args, parsed))
+    if (const auto error = CommandLine::parse(declared, args, parsed))
         return fail(kBadInput, *error);
     if (parsed.helpAsked())
-        return CommandLine::printHelp(spec);
+        return CommandLine::printHelp(declared);
     const QString startDir = parsed.value(QStringLiteral("--start-dir"), QStringLiteral("."));
     if (!QFileInfo(startDir).isDir())
         return fail(kBadInput, QStringLiteral("--start-dir '%1' is no folder").arg(startDir));

@@ -27,44 +27,44 @@ QStringList CommandLine::decode(const QList<QByteArray> &arguments)
     return text;
 }
 
-const CommandSpec *CommandLine::find(const QByteArray &name)
+const CommandRow *CommandLine::find(const QByteArray &name)
 {
-    for (const CommandSpec &c : commands()) {
+    for (const CommandRow &c : commands()) {
         if (name == c.name)
             return &c;
     }
     return nullptr;
 }
 
-const CommandSpec &CommandLine::command(const char *name)
+const CommandRow &CommandLine::command(const char *name)
 {
-    const CommandSpec *spec = find(name);
-    Q_ASSERT(spec);
-    return *spec;
+    const CommandRow *declared = find(name);
+    Q_ASSERT(declared);
+    return *declared;
 }
 
 namespace {
 
-const OptionSpec *findOption(const CommandSpec &spec, const QString &name)
+const OptionRow *findOption(const CommandRow &declared, const QString &name)
 {
-    for (const OptionSpec &o : spec.options) {
+    for (const OptionRow &o : declared.options) {
         if (name == QLatin1StringView(o.name))
             return &o;
     }
     return nullptr;
 }
 
-QString groupNames(const CommandSpec &spec, const char *group)
+QString groupNames(const CommandRow &declared, const char *group)
 {
     QStringList names;
-    for (const OptionSpec &o : spec.options) {
+    for (const OptionRow &o : declared.options) {
         if (o.group && qstrcmp(o.group, group) == 0)
             names.append(QLatin1StringView(o.name));
     }
     return names.join(" or "_L1);
 }
 
-QString optionText(const OptionSpec &o)
+QString optionText(const OptionRow &o)
 {
     return o.value ? u"%1 %2"_s.arg(QLatin1StringView(o.name), QLatin1StringView(o.value))
                    : QString(QLatin1StringView(o.name));
@@ -72,30 +72,30 @@ QString optionText(const OptionSpec &o)
 
 } // namespace
 
-std::optional<QString> CommandLine::parse(const CommandSpec &spec, const QStringList &args, Arguments &out)
+std::optional<QString> CommandLine::parse(const CommandRow &declared, const QStringList &args, Arguments &out)
 {
     out = Arguments();
-    if (spec.options.empty() && !spec.operand) {
+    if (declared.options.empty() && !declared.operand) {
         if (args.size() == 1 && args.front() == "--help"_L1)
             out.m_help = true;
         else if (!args.isEmpty())
-            return u"%1 takes no arguments"_s.arg(QLatin1StringView(spec.name));
+            return u"%1 takes no arguments"_s.arg(QLatin1StringView(declared.name));
         return std::nullopt;
     }
-    const QString usage = synopsis(spec, false);
+    const QString usage = synopsis(declared, false);
     QStringList groupsGiven;
     bool optionsDone = false;
     bool standaloneGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool operandShape = optionsDone || !arg.startsWith(u'-') || arg == "-"_L1;
-        if (spec.operand && operandShape) {
-            if (!out.m_operands.isEmpty() && !spec.operandRepeats)
-                return u"one %1 only, '%2' is a second (%3)"_s.arg(QLatin1StringView(spec.operandWhat), arg, usage);
+        if (declared.operand && operandShape) {
+            if (!out.m_operands.isEmpty() && !declared.operandRepeats)
+                return u"one %1 only, '%2' is a second (%3)"_s.arg(QLatin1StringView(declared.operandWhat), arg, usage);
             out.m_operands.append(arg);
             continue;
         }
-        if (spec.operand && arg == "--"_L1) {
+        if (declared.operand && arg == "--"_L1) {
             optionsDone = true;
             continue;
         }
@@ -103,13 +103,13 @@ std::optional<QString> CommandLine::parse(const CommandSpec &spec, const QString
             out.m_help = true;
             continue;
         }
-        const OptionSpec *option = findOption(spec, arg);
+        const OptionRow *option = findOption(declared, arg);
         if (!option)
             return u"unknown argument '%1' (%2)"_s.arg(arg, usage);
         if (option->group) {
             const QString group = QLatin1StringView(option->group);
             if (groupsGiven.contains(group))
-                return u"give either %1, once"_s.arg(groupNames(spec, option->group));
+                return u"give either %1, once"_s.arg(groupNames(declared, option->group));
             groupsGiven.append(group);
         } else if (option->once && out.m_values.contains(arg)) {
             return u"give %1 once"_s.arg(arg);
@@ -126,8 +126,8 @@ std::optional<QString> CommandLine::parse(const CommandSpec &spec, const QString
     }
     if (out.m_help)
         return std::nullopt;
-    if (spec.operand && out.m_operands.isEmpty() && !standaloneGiven)
-        return u"no %1 given (%2)"_s.arg(QLatin1StringView(spec.operandWhat), usage);
+    if (declared.operand && out.m_operands.isEmpty() && !standaloneGiven)
+        return u"no %1 given (%2)"_s.arg(QLatin1StringView(declared.operandWhat), usage);
     return std::nullopt;
 }
 
@@ -135,39 +135,39 @@ namespace {
 
 // The synopsis in pieces that a line break may not split: the name, each bracket, the operand,
 // the input.
-QStringList synopsisParts(const CommandSpec &spec, bool withInput)
+QStringList synopsisParts(const CommandRow &declared, bool withInput)
 {
-    QStringList parts{QLatin1StringView(spec.name)};
-    for (std::size_t i = 0; i < spec.options.size(); ++i) {
-        const OptionSpec &o = spec.options[i];
+    QStringList parts{QLatin1StringView(declared.name)};
+    for (std::size_t i = 0; i < declared.options.size(); ++i) {
+        const OptionRow &o = declared.options[i];
         QStringList alternatives{optionText(o)};
-        while (o.group && i + 1 < spec.options.size() && spec.options[i + 1].group
-               && qstrcmp(spec.options[i + 1].group, o.group) == 0)
-            alternatives.append(optionText(spec.options[++i]));
+        while (o.group && i + 1 < declared.options.size() && declared.options[i + 1].group
+               && qstrcmp(declared.options[i + 1].group, o.group) == 0)
+            alternatives.append(optionText(declared.options[++i]));
         parts.append(u"[%1]"_s.arg(alternatives.join(" | "_L1)));
     }
-    if (spec.operand)
-        parts.append(QLatin1StringView(spec.operand));
-    if (withInput && spec.input)
-        parts.append(u"< %1"_s.arg(QLatin1StringView(spec.input)));
+    if (declared.operand)
+        parts.append(QLatin1StringView(declared.operand));
+    if (withInput && declared.input)
+        parts.append(u"< %1"_s.arg(QLatin1StringView(declared.input)));
     return parts;
 }
 
 } // namespace
 
-QString CommandLine::synopsis(const CommandSpec &spec, bool withInput)
+QString CommandLine::synopsis(const CommandRow &declared, bool withInput)
 {
-    return synopsisParts(spec, withInput).join(u' ');
+    return synopsisParts(declared, withInput).join(u' ');
 }
 
-QString CommandLine::helpBlock(const CommandSpec &spec)
+QString CommandLine::helpBlock(const CommandRow &declared)
 {
     // A long synopsis goes on under the command's name, as a manual page sets it.
     constexpr qsizetype kWidth = 78;
-    const QString indent(2 + qstrlen(spec.name) + 1, u' ');
+    const QString indent(2 + qstrlen(declared.name) + 1, u' ');
     QString block = u"  "_s;
     qsizetype lineLength = block.size();
-    const QStringList parts = synopsisParts(spec, true);
+    const QStringList parts = synopsisParts(declared, true);
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0 && lineLength + 1 + parts[i].size() > kWidth) {
             block += u'\n' + indent;
@@ -179,23 +179,23 @@ QString CommandLine::helpBlock(const CommandSpec &spec)
         block += parts[i];
         lineLength += parts[i].size();
     }
-    return block + u'\n' + QString::fromUtf8(spec.description);
+    return block + u'\n' + QString::fromUtf8(declared.description);
 }
 
 int CommandLine::usage()
 {
     std::fprintf(stderr, "usage:\n");
-    for (const CommandSpec &c : commands())
+    for (const CommandRow &c : commands())
         std::fprintf(stderr, "  mivo_tool %s\n", synopsis(c).toUtf8().constData());
     std::fprintf(stderr, "  mivo_tool --help | --version\n");
     return kBadInput;
 }
 
-int CommandLine::printHelp(const CommandSpec &spec)
+int CommandLine::printHelp(const CommandRow &declared)
 {
-    QString text = u"usage: mivo_tool %1\n\n"_s.arg(synopsis(spec)) + QString::fromUtf8(spec.description);
+    QString text = u"usage: mivo_tool %1\n\n"_s.arg(synopsis(declared)) + QString::fromUtf8(declared.description);
     bool any = false;
-    for (const OptionSpec &o : spec.options) {
+    for (const OptionRow &o : declared.options) {
         if (!any)
             text += u"\nOptions:\n"_s;
         any = true;

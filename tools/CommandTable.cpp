@@ -13,18 +13,18 @@ int asText(const QList<QByteArray> &args)
     return run(CommandLine::decode(args));
 }
 
-const OptionSpec kPrinter{"--printer", "NAME", "the print service's queue NAME (default: its default printer)",
+const OptionRow kPrinter{"--printer", "NAME", "the print service's queue NAME (default: its default printer)",
                           "target"};
-const OptionSpec kPdf{"--pdf", "FILE", "into the PDF file FILE instead of a printer", "target"};
-const OptionSpec kNoJournal{"--no-journal", nullptr, "leave the print out of the journal (mivo_journal.sqlite)"};
+const OptionRow kPdf{"--pdf", "FILE", "into the PDF file FILE instead of a printer", "target"};
+const OptionRow kNoJournal{"--no-journal", nullptr, "leave the print out of the journal (mivo_journal.sqlite)"};
 
 } // namespace
 
 // Kept beside the commands' own messages: a change of input, output or exit code belongs here
 // too, and in the manual page (packaging/mivo_tool.1).
-const std::vector<CommandSpec> &CommandLine::commands()
+const std::vector<CommandRow> &CommandLine::commands()
 {
-    static const std::vector<CommandSpec> table{
+    static const std::vector<CommandRow> table{
         {"layout", false, asText<runLayout>, {}, nullptr, nullptr, "shipment.json",
          R"(      The slip's placements: a JSON array of objects with the entry's number
       "no", the "text", its position "x"/"y" in slip units (1/160 inch), the

@@ -53,7 +53,7 @@ QString exitStatus()
 int printHelp()
 {
     QString text = QString::fromUtf8(kIntro);
-    for (const CommandSpec &c : CommandLine::commands())
+    for (const CommandRow &c : CommandLine::commands())
         text += CommandLine::helpBlock(c) + u'\n';
     text += QString::fromUtf8(kShipmentKeys) + u'\n' + exitStatus();
     std::fputs(text.toUtf8().constData(), stdout);

@@ -218,12 +218,12 @@ void journalPrinted(const QString &startDir, const QString &source, const Printe
 // not in the journal, 1 a journal, printer or output failure.
 int runJournal(const QStringList &given)
 {
-    const CommandSpec &spec = CommandLine::command("journal");
+    const CommandRow &declared = CommandLine::command("journal");
     Arguments args;
-    if (const auto error = CommandLine::parse(spec, given, args))
+    if (const auto error = CommandLine::parse(declared, given, args))
         return fail(kBadInput, *error);
     if (args.helpAsked())
-        return CommandLine::printHelp(spec);
+        return CommandLine::printHelp(declared);
     JournalArgs a;
     if (const auto error = readArgs(args, a))
         return fail(kBadInput, *error);

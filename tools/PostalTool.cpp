@@ -54,12 +54,12 @@ QByteArray entriesLine(const std::vector<PostalEntry> &entries)
 // unless --start-dir names one), where the window prefers it to the installed one.
 int runPostal(const QStringList &given)
 {
-    const CommandSpec &spec = CommandLine::command("postal");
+    const CommandRow &declared = CommandLine::command("postal");
     Arguments parsed;
-    if (const auto error = CommandLine::parse(spec, given, parsed))
+    if (const auto error = CommandLine::parse(declared, given, parsed))
         return fail(kBadInput, *error);
     if (parsed.helpAsked())
-        return CommandLine::printHelp(spec);
+        return CommandLine::printHelp(declared);
     const QString startDir = parsed.value(QStringLiteral("--start-dir"), QDir::currentPath());
     const QStringList &args = parsed.operands();
     if (parsed.has(QStringLiteral("--import"))) {

@@ -72,12 +72,12 @@ QString notRegularText(const QString &path)
 // JSON object about it on standard output; or, without --png, to standard output itself.
 int runPreview(const QStringList &args)
 {
-    const CommandSpec &spec = CommandLine::command("preview");
+    const CommandRow &declared = CommandLine::command("preview");
     Arguments parsed;
-    if (const auto error = CommandLine::parse(spec, args, parsed))
+    if (const auto error = CommandLine::parse(declared, args, parsed))
         return fail(kBadInput, *error);
     if (parsed.helpAsked())
-        return CommandLine::printHelp(spec);
+        return CommandLine::printHelp(declared);
     PreviewArgs options;
     if (const auto error = readArgs(parsed, options))
         return fail(kBadInput, *error);

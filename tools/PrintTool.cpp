@@ -18,12 +18,12 @@ namespace mivo::tool {
 // offsets or resolutions that are no whole numbers); 1 for a printer or file failure.
 int runPrint(const QStringList &args)
 {
-    const CommandSpec &spec = CommandLine::command("print");
+    const CommandRow &declared = CommandLine::command("print");
     Arguments parsed;
-    if (const auto error = CommandLine::parse(spec, args, parsed))
+    if (const auto error = CommandLine::parse(declared, args, parsed))
         return fail(kBadInput, *error);
     if (parsed.helpAsked())
-        return CommandLine::printHelp(spec);
+        return CommandLine::printHelp(declared);
 
     TShipment shipment;
     if (const auto error = ShipmentJson::readStdin(shipment, ShipmentJson::Geometry::OffsetsOnly))

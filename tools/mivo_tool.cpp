@@ -24,7 +24,7 @@ int main(int argc, char **argv)
         return mivo::tool::printHelp();
     if (argc == 2 && qstrcmp(argv[1], "--version") == 0)
         return mivo::tool::printVersion();
-    const mivo::tool::CommandSpec *command = CommandLine::find(argv[1]);
+    const mivo::tool::CommandRow *command = CommandLine::find(argv[1]);
     if (!command)
         return CommandLine::usage();
     {

@@ -32,9 +32,9 @@ private slots:
     {
         QFETCH(QByteArray, command);
         QFETCH(QString, synopsis);
-        const CommandSpec *spec = CommandLine::find(command);
-        QVERIFY(spec);
-        QCOMPARE(CommandLine::synopsis(*spec), synopsis);
+        const CommandRow *declared = CommandLine::find(command);
+        QVERIFY(declared);
+        QCOMPARE(CommandLine::synopsis(*declared), synopsis);
     }
 
     void parse_data()
