@@ -1,8 +1,9 @@
 #include "print/SlipPreviewPage.h"
 
+#include "platform/printers/ImagePrinter.h"
+
 #include "print/CalibrationSheet.h"
 #include "print/PrintCommand.h"
-#include "print/SlipPreviewPrinter.h"
 #include "shipment/Shipment.h"
 
 #include <QPainter>
@@ -47,7 +48,7 @@ QImage SlipPreviewPage::render(const TShipment &shipment, const TNkPrinter &prin
     // A copy: the print command fixes the resolution into the record, and a look must change
     // nothing the next print reads.
     TShipment copy = shipment;
-    SlipPreviewPrinter page(SlipPreviewPrinter::resolutionOf(printer), pixelsPerInch, pageInches);
+    ImagePrinter page(ImagePrinter::resolutionOf(printer), pixelsPerInch, pageInches, QStringLiteral("印刷確認"));
     PrintCommand::run(copy, page);
     QImage image = page.image();
     multiply(image, scaledBackground);

@@ -6,16 +6,25 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace mivo {
 
-namespace {
-QString name()
+ImagePrinter::Resolution ImagePrinter::resolutionOf(const TNkPrinter &printer)
 {
-    return QStringLiteral("PNG");
+    return {printer.xDpi(), printer.yDpi(), printer.xScale(), printer.yScale()};
 }
-} // namespace
 
-ImagePrinter::ImagePrinter(int dpi) : m_dpi(dpi) {}
+ImagePrinter::ImagePrinter(int dpi)
+    : ImagePrinter({dpi, dpi, 100, 100}, dpi, QSizeF(kFormWidthInches, kFormHeightInches))
+{
+}
+
+ImagePrinter::ImagePrinter(Resolution resolution, double pixelsPerInch, QSizeF pageInches, const QString &name)
+    : m_resolution(resolution), m_pixelsPerInch(pixelsPerInch), m_pageInches(pageInches), m_name(name)
+{
+}
 
 ImagePrinter::~ImagePrinter()
 {
@@ -24,7 +33,7 @@ ImagePrinter::~ImagePrinter()
 
 QStringList ImagePrinter::printerNames() const
 {
-    return {name()};
+    return {m_name};
 }
 
 void ImagePrinter::setPrinterIndex(int index)
@@ -40,23 +49,28 @@ QStringList ImagePrinter::paperSizeNames() const
 
 QStringList ImagePrinter::binNames() const
 {
-    throw ENkPrinter(PrinterErrors::binsUnavailable(name()));
+    throw ENkPrinter(PrinterErrors::binsUnavailable(m_name));
 }
 
 int ImagePrinter::binIndex() const
 {
-    throw ENkPrinter(PrinterErrors::binsUnavailable(name()));
+    throw ENkPrinter(PrinterErrors::binsUnavailable(m_name));
 }
 
 void ImagePrinter::beginDoc(const QString &)
 {
     if (m_painter)
         throw ENkPrinter(PrinterErrors::docAlreadyStarted());
-    m_image = QImage(qRound(kFormWidthInches * m_dpi), qRound(kFormHeightInches * m_dpi), QImage::Format_RGB32);
+    if (m_resolution.xDpi <= 0 || m_resolution.yDpi <= 0)
+        throw ENkPrinter(PrinterErrors::badResolution(m_resolution.xDpi, m_resolution.yDpi));
+    const int width = int(std::lround(m_pageInches.width() * m_pixelsPerInch));
+    const int height = int(std::lround(m_pageInches.height() * m_pixelsPerInch));
+    m_image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
     if (m_image.isNull())
         throw ENkPrinter(PrinterErrors::pageNotCreated());
-    // Point sizes become dots through the image's own resolution, as on a printer.
-    const int dotsPerMeter = qRound(m_dpi / 0.0254);
+    // The picture claims the printer's horizontal resolution, so point sizes become that
+    // printer's dots; the painter then shrinks dots to the picture's pixels.
+    const int dotsPerMeter = int(std::lround(m_resolution.xDpi / 0.0254));
     m_image.setDotsPerMeterX(dotsPerMeter);
     m_image.setDotsPerMeterY(dotsPerMeter);
     m_image.fill(Qt::white);
@@ -66,7 +80,15 @@ void ImagePrinter::beginDoc(const QString &)
         m_image = QImage();
         throw ENkPrinter(PrinterErrors::pageNotCreated());
     }
-    m_canvas = std::make_unique<PainterCanvas>(*m_painter);
+    // Shrunk for the screen, the page is smoothed; at the printer's own dots it stays as crisp as
+    // the page a printer gets.
+    const double scale = m_pixelsPerInch / m_resolution.xDpi;
+    if (scale != 1.0) {
+        m_painter->setRenderHint(QPainter::Antialiasing);
+        m_painter->setRenderHint(QPainter::TextAntialiasing);
+        m_painter->scale(scale, scale);
+    }
+    m_canvas = std::make_unique<PainterCanvas>(*m_painter, double(m_resolution.xDpi) / m_resolution.yDpi);
 }
 
 void ImagePrinter::newPage()
@@ -88,8 +110,10 @@ void ImagePrinter::endDoc()
     m_canvas.reset();
     const bool ended = m_painter->end();
     m_painter.reset();
-    if (!ended)
+    if (!ended) {
+        m_image = QImage();
         throw ENkPrinter(PrinterErrors::pageNotCreated());
+    }
 }
 
 void ImagePrinter::abortDoc()

@@ -3,6 +3,7 @@
 #include "platform/printers/NkPrinter.h"
 
 #include <QImage>
+#include <QSizeF>
 
 #include <memory>
 
@@ -12,10 +13,12 @@ namespace mivo {
 
 class PainterCanvas;
 
-// A printer whose one page is a picture of the slip form at a chosen resolution, the corner of
-// the picture at device (0,0), white where nothing is drawn. It draws through the same canvas as
-// the printers of the print service, so a preview is the page they would receive. A job has one
-// page: newPage is refused.
+// A printer whose one page is a picture, the corner of the picture at device (0,0), white where
+// nothing is drawn. It draws through the same canvas as the printers of the print service, so a
+// preview is the page they would receive. It may stand for another printer: it then answers
+// with that printer's resolution and scaling, so the layout places every text in that
+// printer's dots (fonts sized in them, as on paper), and the page is shrunk to the picture's
+// pixels per inch. A job has one page: newPage is refused.
 class ImagePrinter : public TNkPrinter {
 public:
     // The slip form: 4 inches high, the pitch of the continuous forms; 8.5 inches wide, which
@@ -23,7 +26,20 @@ public:
     static constexpr double kFormWidthInches = 8.5;
     static constexpr double kFormHeightInches = 4.0;
 
+    struct Resolution {
+        int xDpi = 600;
+        int yDpi = 600;
+        int xScale = 100;
+        int yScale = 100;
+    };
+    // The resolution and scaling of printer, as a print would use them now.
+    static Resolution resolutionOf(const TNkPrinter &printer);
+
+    // The slip form at dpi, in the picture as on the printer.
     explicit ImagePrinter(int dpi);
+    // A page of pageInches standing for a printer of resolution, pictured at pixelsPerInch.
+    ImagePrinter(Resolution resolution, double pixelsPerInch, QSizeF pageInches,
+                 const QString &name = QStringLiteral("PNG"));
     ~ImagePrinter() override;
 
     QStringList printerNames() const override;
@@ -33,10 +49,10 @@ public:
     int paperSizeIndex() const override { return 0; }
     QStringList binNames() const override;
     int binIndex() const override;
-    int xDpi() const override { return m_dpi; }
-    int yDpi() const override { return m_dpi; }
-    int xScale() const override { return 100; }
-    int yScale() const override { return 100; }
+    int xDpi() const override { return m_resolution.xDpi; }
+    int yDpi() const override { return m_resolution.yDpi; }
+    int xScale() const override { return m_resolution.xScale; }
+    int yScale() const override { return m_resolution.yScale; }
 
     void beginDoc(const QString &title) override;
     void newPage() override;
@@ -48,7 +64,10 @@ public:
     const QImage &image() const { return m_image; }
 
 private:
-    int m_dpi;
+    Resolution m_resolution;
+    double m_pixelsPerInch;
+    QSizeF m_pageInches;
+    QString m_name;
     QImage m_image;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<PainterCanvas> m_canvas;
