@@ -67,18 +67,6 @@ TSaNumEdit::TSaNumEdit(QWidget *parent)
     });
     m_model.setChangeHandler([this] { Q_EMIT OnChange(this); });
 
-    m_editPopup = new QMenu(this);
-    static const char16_t *const captions[8] = {
-        u"元に戻す(&U)", u"-", u"切り取り(&T)", u"コピー(&C)", u"貼り付け(&P)", u"削除(&D)", u"-", u"すべて選択(&A)"};
-    for (int i = 0; i < 8; ++i) {
-        auto *item = new QAction(QString::fromUtf16(captions[i]), m_editPopup);
-        item->setData(i);
-        item->setSeparator(captions[i][0] == u'-' && captions[i][1] == 0);
-        connect(item, &QAction::triggered, this, [this, i] { EditPopupItemClick(i); });
-        m_editPopup->addAction(item);
-        m_editPopupItems[size_t(i)] = item;
-    }
-
     measureFont();
     m_caretWidth = font().bold() ? 2 : 1;
     AdjustHeight();
@@ -553,10 +541,30 @@ void TSaNumEdit::mouseDoubleClickEvent(QMouseEvent *event)
     mousePressEvent(event);
 }
 
+QMenu *TSaNumEdit::editPopup()
+{
+    // Built on first use: a dialog full of these fields would otherwise build a menu for each,
+    // and lay out its captions in a fallback font, before anyone asks for one.
+    if (m_editPopup)
+        return m_editPopup;
+    m_editPopup = new QMenu(this);
+    static const char16_t *const captions[8] = {
+        u"元に戻す(&U)", u"-", u"切り取り(&T)", u"コピー(&C)", u"貼り付け(&P)", u"削除(&D)", u"-", u"すべて選択(&A)"};
+    for (int i = 0; i < 8; ++i) {
+        auto *item = new QAction(QString::fromUtf16(captions[i]), m_editPopup);
+        item->setData(i);
+        item->setSeparator(captions[i][0] == u'-' && captions[i][1] == 0);
+        connect(item, &QAction::triggered, this, [this, i] { EditPopupItemClick(i); });
+        m_editPopup->addAction(item);
+        m_editPopupItems[size_t(i)] = item;
+    }
+    return m_editPopup;
+}
+
 void TSaNumEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     EditPopupPopup();
-    m_editPopup->exec(event->globalPos());
+    editPopup()->exec(event->globalPos());
     event->accept();
 }
 
@@ -564,6 +572,7 @@ void TSaNumEdit::EditPopupPopup()
 {
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
+    editPopup();
     const bool writable = !m_model.readOnly();
     const bool selected = m_model.selLength() != 0;
     m_editPopupItems[0]->setEnabled(m_model.canUndo() && writable);

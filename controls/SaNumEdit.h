@@ -109,7 +109,7 @@ public:
     QRect clientRect() const;
 
     // The built-in context menu; the owner replaces it by choosing another context menu policy.
-    QMenu *editPopup() const { return m_editPopup; }
+    QMenu *editPopup();
     void EditPopupPopup();
     void EditPopupItemClick(int tag);
 
