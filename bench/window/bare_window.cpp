@@ -1,7 +1,8 @@
 // A bare Qt window of the main window's shape, for comparing start-up time and idle memory:
 // 682 × 646, the same font, and as many line edits, tabs, combo boxes, check boxes and buttons,
 // with none of the program's work. With a file argument it saves a picture of itself right after
-// its first paint and ends, as the program does with MIVO_SCREENSHOT (after its start sequence).
+// its first paint and ends; as the program does with MIVO_FIRST_PAINT, the picture's modification
+// time is set back to the moment of the paint.
 
 #include "platform/FontSubstitutes.h"
 
@@ -9,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,7 +68,10 @@ int main(int argc, char *argv[])
         // As the program does: the picture once the window has painted itself on the screen.
         firstPaint.then = [&window, path = QString::fromLocal8Bit(argv[1])] {
             QTimer::singleShot(0, &window, [&window, path] {
-                window.grab().save(path, "PNG");
+                const QDateTime shown = QDateTime::currentDateTimeUtc();
+                QFile picture(path);
+                window.grab().save(&picture, "PNG");
+                picture.setFileTime(shown, QFileDevice::FileModificationTime);
                 window.close();
             });
         };
