@@ -90,16 +90,26 @@ void JournalDialog::showEvent(QShowEvent *event)
 
 void JournalDialog::fillList()
 {
-    ListView_Journal->setUpdatesEnabled(false);
-    ListView_Journal->clear();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(qsizetype(m_browser.rows().size()));
+    std::vector<qint64> ids;
+    ids.reserve(m_browser.rows().size());
     for (const JournalEntry &entry : m_browser.rows())
-        items.append(new QTreeWidgetItem(JournalBrowser::cells(entry)));
-    ListView_Journal->addTopLevelItems(items);
-    if (!items.isEmpty())
-        ListView_Journal->setCurrentItem(items.front());
-    ListView_Journal->setUpdatesEnabled(true);
+        ids.push_back(entry.id);
+    // The first characters of a search often still find the newest thousand entries: the list
+    // the user sees, and where the highlight is, stay as they are.
+    if (ids != m_shownIds || ListView_Journal->topLevelItemCount() != int(ids.size())) {
+        ListView_Journal->setUpdatesEnabled(false);
+        ListView_Journal->clear();
+        QList<QTreeWidgetItem *> items;
+        items.reserve(qsizetype(m_browser.rows().size()));
+        for (const JournalEntry &entry : m_browser.rows())
+            items.append(new QTreeWidgetItem(JournalBrowser::cells(entry)));
+        ListView_Journal->addTopLevelItems(items);
+        if (!items.isEmpty())
+            ListView_Journal->setCurrentItem(items.front());
+        ListView_Journal->setUpdatesEnabled(true);
+        m_shownIds = std::move(ids);
+    }
+    const qsizetype shown = qsizetype(m_shownIds.size());
     const bool chosen = currentRow() >= 0;
     BitBtn_Use->setEnabled(chosen);
     BitBtn_Reprint->setEnabled(chosen);
@@ -109,11 +119,11 @@ void JournalDialog::fillList()
     else if (m_browser.truncated())
         Label_Status->setText(QStringLiteral("新しい %1 件を表示しています。古いものは検索で探せます")
                                   .arg(JournalBrowser::kShownRows));
-    else if (items.isEmpty())
+    else if (shown == 0)
         Label_Status->setText(m_browser.search().isEmpty() ? QStringLiteral("履歴はまだありません")
                                                            : QStringLiteral("見つかりません"));
     else
-        Label_Status->setText(QStringLiteral("%1 件").arg(items.size()));
+        Label_Status->setText(QStringLiteral("%1 件").arg(shown));
 }
 
 int JournalDialog::currentRow() const

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -51,6 +53,7 @@ private:
     int currentRow() const;
 
     JournalBrowser m_browser;
+    std::vector<qint64> m_shownIds;  // the entries the list shows, in its order
     Outcome m_outcome = Outcome::Closed;
 };
 

@@ -351,6 +351,33 @@ std::vector<JournalEntry> Journal::list(const Query &query) const
     return entries;
 }
 
+bool Journal::found(const SearchKeys &keys, const QString &needle, const QString &digits)
+{
+    // As list() asks SQLite: instr() > 0 on the keys, the digits only for a number.
+    return keys.search.contains(needle) || (!digits.isEmpty() && keys.digits.contains(digits));
+}
+
+QHash<qint64, Journal::SearchKeys> Journal::searchKeys(const std::vector<qint64> &ids) const
+{
+    QHash<qint64, SearchKeys> keys;
+    if (m_empty || ids.empty())
+        return keys;
+    // The ids are this file's own integers, written into the statement as numbers.
+    QStringList numbers;
+    numbers.reserve(qsizetype(ids.size()));
+    for (const qint64 id : ids)
+        numbers << QString::number(id);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(u"SELECT id, search, digits FROM search_keys WHERE id IN (%1)"_s.arg(numbers.join(u','))))
+        fail(u"読めません"_s, q.lastError().text());
+    while (q.next())
+        keys.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
+    if (q.lastError().isValid())
+        fail(u"読めません"_s, q.lastError().text());
+    return keys;
+}
+
 std::optional<JournalEntry> Journal::find(qint64 id) const
 {
     if (m_empty)

@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -57,6 +58,17 @@ public:
     // Newest first. Without withFields, an entry's shipment holds the recipient and the item
     // names only.
     std::vector<JournalEntry> list(const Query &query) const;
+
+    // An entry's search keys (JournalEntry::searchKey and digitsKey as they were stored), and
+    // whether a search finds it, with the search made into JournalEntry::searchNeedle and
+    // digitsNeedle: the test list() makes, for narrowing a list already read.
+    struct SearchKeys {
+        QString search;
+        QString digits;
+    };
+    static bool found(const SearchKeys &keys, const QString &needle, const QString &digits);
+    // The keys of these entries by id; an entry deleted meanwhile is missing from the answer.
+    QHash<qint64, SearchKeys> searchKeys(const std::vector<qint64> &ids) const;
     std::optional<JournalEntry> find(qint64 id) const;
     qint64 count() const;
 

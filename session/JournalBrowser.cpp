@@ -20,6 +20,8 @@ QStringList JournalBrowser::columnTitles()
 bool JournalBrowser::open()
 {
     m_rows.clear();
+    m_keys.clear();
+    m_complete = false;
     m_journal.reset();
     m_error.clear();
     try {
@@ -41,12 +43,50 @@ void JournalBrowser::setSearch(const QString &text)
     refresh();
 }
 
+bool JournalBrowser::narrows(const QString &needle, const QString &digits) const
+{
+    // A longer needle finds a subset of what its part found; the digits alternative only while
+    // the last search had one that the new digits hold.
+    return m_complete && needle.contains(m_needle)
+        && (digits.isEmpty() || (!m_digits.isEmpty() && digits.contains(m_digits)));
+}
+
 void JournalBrowser::refresh()
 {
-    m_rows.clear();
-    m_truncated = false;
-    if (!m_journal)
+    if (!m_journal) {
+        m_rows.clear();
+        m_keys.clear();
+        m_complete = false;
+        m_truncated = false;
         return;
+    }
+    const QString needle = JournalEntry::searchNeedle(m_search);
+    const QString digits = JournalEntry::digitsNeedle(m_search);
+    if (narrows(needle, digits)) {
+        // Typing on in a search that found a few hundred entries among a hundred thousand would
+        // otherwise read every key of the file again for each character.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            if (!Journal::found(m_keys[i], needle, digits))
+                continue;
+            if (kept != i) {
+                m_rows[kept] = std::move(m_rows[i]);
+                m_keys[kept] = std::move(m_keys[i]);
+            }
+            ++kept;
+        }
+        m_rows.resize(kept);
+        m_keys.resize(kept);
+        m_needle = needle;
+        m_digits = digits;
+        return;
+    }
+    m_rows.clear();
+    m_keys.clear();
+    m_complete = false;
+    m_truncated = false;
+    m_needle = needle;
+    m_digits = digits;
     Journal::Query query;
     query.search = m_search;
     // One more than shown tells whether there are more.
@@ -60,7 +100,32 @@ void JournalBrowser::refresh()
     if (m_rows.size() > std::size_t(kShownRows)) {
         m_rows.resize(kShownRows);
         m_truncated = true;
+    } else {
+        keepKeysIfComplete();
     }
+}
+
+void JournalBrowser::keepKeysIfComplete()
+{
+    if (!m_error.isEmpty())
+        return;
+    std::vector<qint64> ids;
+    ids.reserve(m_rows.size());
+    for (const JournalEntry &row : m_rows)
+        ids.push_back(row.id);
+    QHash<qint64, Journal::SearchKeys> keys;
+    try {
+        keys = m_journal->searchKeys(ids);
+    } catch (const Exception &) {
+        return;  // the list stands; the next search reads the file again
+    }
+    // A row whose keys are gone was deleted meanwhile; without its keys no narrowing is exact.
+    if (keys.size() != qsizetype(m_rows.size()))
+        return;
+    m_keys.reserve(m_rows.size());
+    for (const JournalEntry &row : m_rows)
+        m_keys.push_back(keys.value(row.id));
+    m_complete = true;
 }
 
 QStringList JournalBrowser::cells(const JournalEntry &entry)

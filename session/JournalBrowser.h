@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/Journal.h"
 #include "journal/JournalEntry.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 
 namespace mivo {
 
-class Journal;
 class MainSession;
 
 // The journal's list dialog without its window: the newest entries of the start directory's
@@ -54,6 +54,10 @@ public:
 
 private:
     void refresh();
+    // Whether the last list holds every entry the search finds: every match of the last search,
+    // and a search that only narrows it, as one more character typed does.
+    bool narrows(const QString &needle, const QString &digits) const;
+    void keepKeysIfComplete();
 
     MainSession &m_session;
     std::unique_ptr<Journal> m_journal;
@@ -61,6 +65,12 @@ private:
     QString m_error;
     std::vector<JournalEntry> m_rows;
     bool m_truncated = false;
+    // The search the rows answer, as compared; when the rows are every match (m_complete), their
+    // keys, so that a narrower search is answered from them without reading the file.
+    QString m_needle;
+    QString m_digits;
+    bool m_complete = false;
+    std::vector<Journal::SearchKeys> m_keys;
 };
 
 } // namespace mivo

@@ -71,6 +71,8 @@ private slots:
     void reprintUsesTheCurrentFeedAndIsJournaled();
     void recipientIsCopiedAlone();
     void unreadableJournalLeavesTheListEmpty();
+    void typingOnFindsWhatTheFileFinds_data();
+    void typingOnFindsWhatTheFileFinds();
 };
 
 void TestJournalSession::windowPrint_data()
@@ -247,6 +249,60 @@ void TestJournalSession::unreadableJournalLeavesTheListEmpty()
     browser.setSearch(u"山"_s);
     browser.useRecipient(0);
     QVERIFY(!browser.reprint(0));
+}
+
+void TestJournalSession::typingOnFindsWhatTheFileFinds_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::newRow("a name typed on") << QStringList{u"山"_s, u"山田"_s, u"山田 "_s, u"山田 太郎"_s, u"山田 太郎x"_s};
+    QTest::newRow("a phone without and with hyphens")
+        << QStringList{u"0"_s, u"03"_s, u"031"_s, u"0312"_s, u"03-12"_s, u"03-1234"_s};
+    QTest::newRow("deleting widens again") << QStringList{u"山田"_s, u"山"_s, u""_s, u"田"_s};
+    QTest::newRow("digits, then text after them") << QStringList{u"03"_s, u"03 "_s, u"03x"_s, u"03"_s};
+    QTest::newRow("text, then digits") << QStringList{u"ヤ"_s, u"1"_s, u"12"_s};
+    // The blank alone is no number; with digits around it the phone's digits count as well.
+    QTest::newRow("a blank, then a phone with blanks") << QStringList{u" "_s, u"03 12"_s};
+    QTest::newRow("half-width kana whose voicing mark comes next")
+        << QStringList{u"ﾔﾏ"_s, u"ﾔﾏﾀ"_s, u"ﾔﾏﾀﾞ"_s, u"ﾔﾏﾀﾞ商"_s};
+    QTest::newRow("nothing found, then more typed") << QStringList{u"存"_s, u"存在"_s, u"在"_s};
+}
+
+void TestJournalSession::typingOnFindsWhatTheFileFinds()
+{
+    QFETCH(QStringList, typed);
+    QTemporaryDir dir;
+    {
+        Journal journal(Journal::path(dir.path()), Journal::Access::Write);
+        const struct {
+            const char16_t *name, *tel, *zip;
+        } slips[] = {{u"山田 太郎", u"03-1234-5678", u"100-0001"}, {u"山本 花子", u"06-1234-0000", u"530-0001"},
+                     {u"ヤマダ商店", u"045-123-4567", u"220-0011"},  {u"ヤマタ", u"0312-00-1111", u"100-0005"},
+                     {u"田中", u"090-0312-3456", u"150-0001"},       {u"山田 次郎", u"03-9999-1234", u"100-0002"}};
+        for (const auto &slip : slips) {
+            JournalEntry e;
+            e.shipment.Edit_Custo1 = QString::fromUtf16(slip.name);
+            e.shipment.Edit_tel = QString::fromUtf16(slip.tel);
+            e.shipment.Edit_Zip = QString::fromUtf16(slip.zip);
+            journal.append(e);
+        }
+    }
+    RecordingPrinter printer = twoPrinters();
+    MainSession session(printer);
+    session.shipment().Label_CurrentDir = dir.path();
+    JournalBrowser browser(session);
+    QVERIFY(browser.open());
+    const Journal file(Journal::path(dir.path()), Journal::Access::Read);
+    for (const QString &text : typed) {
+        browser.setSearch(text);
+        Journal::Query query;
+        query.search = text;
+        QList<qint64> expected, got;
+        for (const JournalEntry &e : file.list(query))
+            expected << e.id;
+        for (const JournalEntry &e : browser.rows())
+            got << e.id;
+        QVERIFY2(got == expected, qPrintable(u"after typing 「%1」"_s.arg(text)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJournalSession)
