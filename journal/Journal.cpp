@@ -125,22 +125,20 @@ void Journal::openSchema(Access access, int busyMs)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     const auto readVersion = [&] {
-        if (!q.exec(u"PRAGMA user_version"_s) || !q.next())
+        // One statement, so one moment of the file: read apart, another program could create
+        // the schema between the version and the tables, and the file would look foreign.
+        if (!q.exec(u"SELECT user_version, (SELECT count(*) FROM sqlite_master) FROM pragma_user_version"_s)
+            || !q.next())
             fail(u"読めません"_s, q.lastError().text());
         const int version = q.value(0).toInt();
+        const int objects = q.value(1).toInt();
         // A statement left open keeps its read lock: two programs opening a new file at once
         // would each hold one while waiting for the other's, and SQLite breaks that at once.
         q.finish();
         if (version > kSchemaVersion)
             fail(u"使えません"_s, u"新しい版のプログラムが書いたファイルです (形式 %1)"_s.arg(version));
-        if (version == 0) {
-            if (!q.exec(u"SELECT count(*) FROM sqlite_master"_s) || !q.next())
-                fail(u"読めません"_s, q.lastError().text());
-            const int objects = q.value(0).toInt();
-            q.finish();
-            if (objects != 0)
-                fail(u"使えません"_s, u"履歴のファイルではありません"_s);
-        }
+        if (version == 0 && objects != 0)
+            fail(u"使えません"_s, u"履歴のファイルではありません"_s);
         return version;
     };
     // A list searches its keys at every keystroke: they stay in memory between two.
