@@ -188,7 +188,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
-        const Run print = runTool(common + QStringList{QStringLiteral("--pdf"), pdf, orders});
+        // The fixture folder is the source tree's: the print leaves no journal in it.
+        const Run print = runTool(common + QStringList{QStringLiteral("--no-journal"), QStringLiteral("--pdf"), pdf, orders});
         QVERIFY2(print.code == 0, qPrintable(print.err));
         const QList<QList<Word>> pages = testing::pdfPages(pdf);
         QCOMPARE(pages.size(), rows.size());
