@@ -29,6 +29,7 @@ TNkPrinter &PrintTarget::open(bool pdfStandIn)
             auto queue = std::make_unique<CupsPrinter>();
             m_queue = queue.get();
             m_device = std::move(queue);
+            m_oneList.emplace(*m_device);
         }
     }
     return *m_device;

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/printers/NkPrinter.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace mivo {
 class CupsPrinter;
 class Exception;
-class TNkPrinter;
 } // namespace mivo
 
 namespace mivo::tool {
@@ -30,7 +32,9 @@ public:
 
     // The printer for the job: the PDF file when one is given (or when pdfStandIn asks for one:
     // a check prints nothing, and a PDF target writes only when a job ends), else the print
-    // service, its selection left as it starts.
+    // service, its selection left as it starts. The service's printer list is read once and
+    // kept until the target ends: a command is one short sequence, and every step of it
+    // asking for the list again would only cost round trips.
     TNkPrinter &open(bool pdfStandIn = false);
     // Selects the queue named by --printer, when one is named and the job goes to the print
     // service. An unknown name raises ENkPrinter: never let it fall through to another queue.
@@ -50,6 +54,7 @@ private:
     QString m_pdf;
     std::unique_ptr<TNkPrinter> m_device;
     CupsPrinter *m_queue = nullptr;
+    std::optional<TNkPrinter::ListHold> m_oneList;  // released before the device goes
 };
 
 } // namespace mivo::tool

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <cups/ppd.h>
 
@@ -119,50 +120,125 @@ private:
 
 } // namespace
 
-struct CupsQueue::List::Dests {
-    int count = 0;
-    cups_dest_t *dests = nullptr;
-    ~Dests() { cupsFreeDests(count, dests); }
-};
+namespace {
 
-CupsQueue::List::List() : m_dests(std::make_unique<Dests>())
+// libcups orders its destinations by name as its own comparison does: ASCII letters without
+// regard to case, every other byte as the (signed) char it is. The service sorts its queues
+// the same way.
+bool libcupsNameLess(const QByteArray &a, const QByteArray &b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (qsizetype i = 0;; ++i) {
+        const char x = i < a.size() ? lower(a[i]) : '\0';
+        const char y = i < b.size() ? lower(b[i]) : '\0';
+        if (x != y)
+            return x < y;
+        if (x == '\0')
+            return false;
+    }
+}
+
+struct DestFree {
+    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
+};
+using DestPtr = std::unique_ptr<cups_dest_t, DestFree>;
+
+// A lookup of one destination with libcups's own rules for the user's defaults and options.
+// It answers "not found" also for a request that the service left unanswered; the connection,
+// stuck in the middle of that request, still tells.
+DestPtr namedDest(const char *name)
 {
     http_t *http = Scheduler::connection();
-    // cupsGetDests2 asks more than once and says nothing of a silent service: one short
-    // question first, so that silence costs one wait and is not taken for an empty list.
-    ipp_t *probe = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    static const char *const nothing[] = {"printer-name"};
-    ippAddStrings(probe, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, nothing);
-    ippDelete(Scheduler::request(probe, "/"));
-    // cupsGetDests2 sorts the queues by name and marks the default; it also lists the
-    // instances that lpoptions defines, which are no queues of their own.
-    m_dests->count = cupsGetDests2(http, &m_dests->dests);
-    if (m_dests->count == 0 && Scheduler::unanswered())
+    DestPtr dest(cupsGetNamedDest(http, name, nullptr));
+    if (!dest && (Scheduler::unanswered() || httpGetState(http) != HTTP_STATE_WAITING))
         Scheduler::silent();
-    for (int i = 0; i < m_dests->count; ++i) {
-        const cups_dest_t &dest = m_dests->dests[i];
-        if (dest.instance)
-            continue;
-        const QString name = QString::fromUtf8(dest.name);
-        m_names << name;
-        if (dest.is_default)
-            m_default = name;
+    return dest;
+}
+
+} // namespace
+
+struct CupsQueue::List::Dests {
+    bool defaultAsked = false;
+    QString defaultName;
+    DestPtr defaultDest;  // the default queue as libcups gives it; none when an instance is the default
+};
+
+// The list is one short question for the queues' names. libcups's own listing (cupsGetDests2)
+// asks for every attribute of every queue, and for the default apart, and browses the network
+// for printers besides (DNS-SD), on every call; the default and a queue's own options are
+// asked for only when wanted, a queue at a time.
+CupsQueue::List::List() : m_dests(std::make_unique<Dests>())
+{
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const wanted[] = {"printer-name"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+    ipp_t *response = Scheduler::request(request, "/");
+    std::vector<QByteArray> names;
+    for (ipp_attribute_t *a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME); a;
+         a = ippFindNextAttribute(response, "printer-name", IPP_TAG_NAME)) {
+        if (ippGetGroupTag(a) == IPP_TAG_PRINTER && ippGetString(a, 0, nullptr))
+            names.emplace_back(ippGetString(a, 0, nullptr));
     }
-    if (m_default.isEmpty()) {
-        for (int i = 0; i < m_dests->count; ++i) {
-            if (m_dests->dests[i].is_default)
-                m_default = QString::fromUtf8(m_dests->dests[i].name);
-        }
-    }
+    ippDelete(response);
+    // A service without queues answers "not found"; one that answers with a failure of its
+    // own is taken for one that cannot be reached, as libcups's listing did.
+    if (names.empty() && Scheduler::unanswered())
+        Scheduler::silent();
+    std::stable_sort(names.begin(), names.end(), libcupsNameLess);
+    for (const QByteArray &name : names)
+        m_names << QString::fromUtf8(name);
 }
 
 CupsQueue::List::~List() = default;
 CupsQueue::List::List(List &&) noexcept = default;
 CupsQueue::List &CupsQueue::List::operator=(List &&) noexcept = default;
 
+namespace {
+
+// Queue names compare without regard to case, at the service as in libcups.
+qsizetype indexOfName(const QStringList &names, const QString &name)
+{
+    const qsizetype exact = names.indexOf(name);
+    if (exact >= 0)
+        return exact;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+const QString &CupsQueue::List::defaultName() const
+{
+    Dests &d = *m_dests;
+    if (!d.defaultAsked) {
+        // The user's default (LPDEST, PRINTER, lpoptions) as libcups finds it, and the service's
+        // own only without one: the service is asked for that queue, or for its default, alone.
+        DestPtr dest = namedDest(nullptr);
+        d.defaultAsked = true;
+        const qsizetype index = dest ? indexOfName(m_names, QString::fromUtf8(dest->name)) : -1;
+        if (index >= 0) {
+            // An instance (lpoptions) as the default stands for its queue, whose options differ.
+            d.defaultName = m_names[index];
+            if (!dest->instance)
+                d.defaultDest = std::move(dest);
+        }
+    }
+    return d.defaultName;
+}
+
 std::unique_ptr<CupsQueue> CupsQueue::List::open(const QString &name) const
 {
-    const cups_dest_t *dest = cupsGetDest(name.toUtf8().constData(), nullptr, m_dests->count, m_dests->dests);
+    const qsizetype index = indexOfName(m_names, name);
+    if (index < 0)
+        throw ENkPrinter(PrinterErrors::notFound(name));
+    const Dests &d = *m_dests;
+    if (d.defaultDest && m_names[index] == d.defaultName)
+        return std::make_unique<CupsQueue>(*d.defaultDest);
+    const DestPtr dest = namedDest(m_names[index].toUtf8().constData());
     if (!dest)
         throw ENkPrinter(PrinterErrors::notFound(name));
     return std::make_unique<CupsQueue>(*dest);

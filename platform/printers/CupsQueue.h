@@ -22,8 +22,9 @@ namespace mivo {
 class CupsQueue {
 public:
     // The queues as the print service lists them, in its order (sorted by name), with the
-    // system's default (a user default set with lpoptions wins). A service that cannot be
-    // reached, or that does not answer within a few seconds, raises ENkPrinter naming it.
+    // system's default (a user default, from LPDEST or PRINTER or set with lpoptions, wins).
+    // A service that cannot be reached, or that does not answer within a few seconds, raises
+    // ENkPrinter naming it; so may defaultName and open, which ask the service when called.
     class List {
     public:
         List();
@@ -32,16 +33,17 @@ public:
         List &operator=(List &&) noexcept;
 
         const QStringList &names() const { return m_names; }
-        // Empty when the service names no default.
-        const QString &defaultName() const { return m_default; }
-        // The queue of this list by its name; raises ENkPrinter for a name the list lacks.
+        // Empty when no default is set or the one set is no queue of the service. Asked for
+        // when first wanted: a print on a named queue never needs it.
+        const QString &defaultName() const;
+        // The queue of this list by its name, with the user's own options for it (lpoptions);
+        // raises ENkPrinter for a name the list lacks.
         std::unique_ptr<CupsQueue> open(const QString &name) const;
 
     private:
         struct Dests;
         std::unique_ptr<Dests> m_dests;
         QStringList m_names;
-        QString m_default;
     };
 
     // A paper source: its keyword for the job's options and the name the queue shows for it.

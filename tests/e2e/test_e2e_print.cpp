@@ -265,6 +265,45 @@ private Q_SLOTS:
                        result[QStringLiteral("Label_dpiy")].toString(), origin);
     }
 
+    // Without --printer the job goes to the user's default, set as libcups reads it: LPDEST or
+    // PRINTER, else the user's lpoptions (here in a home of the test's own), where an instance
+    // as the default stands for its queue. The second test queue is never the first of the
+    // list, which stands in when no default is found.
+    void printsOnTheUsersDefault_data()
+    {
+        QTest::addColumn<QString>("variable");  // "NAME=" + the queue's name goes to the tool
+        QTest::addColumn<QString>("lpoptions");  // %1 is the queue's name
+
+        QTest::newRow("LPDEST") << QStringLiteral("LPDEST") << QString();
+        QTest::newRow("PRINTER") << QStringLiteral("PRINTER") << QString();
+        QTest::newRow("lpoptions default") << QString() << QStringLiteral("Default %1\n");
+        QTest::newRow("lpoptions instance as default")
+            << QString() << QStringLiteral("Dest %1/twice copies=2\nDefault %1/twice\n");
+    }
+
+    void printsOnTheUsersDefault()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, lpoptions);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QStringList environment{QStringLiteral("HOME=") + home.path()};
+        if (!variable.isEmpty())
+            environment << variable + QLatin1Char('=') + m_otherQueue;
+        if (!lpoptions.isEmpty()) {
+            QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".cups")));
+            QFile file(home.filePath(QStringLiteral(".cups/lpoptions")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(lpoptions.arg(m_otherQueue).toUtf8()) > 0);
+        }
+        const Run print = run(kTool, {QStringLiteral("print"), QStringLiteral("--no-journal")}, sampleShipment(),
+                              60000, environment);
+        QVERIFY2(print.exitCode == 0, print.err.constData());
+        const QJsonObject result = QJsonDocument::fromJson(print.out).object();
+        QCOMPARE(result[QStringLiteral("printer")].toString(), m_otherQueue);
+        QVERIFY(jobsOf(m_otherQueue).contains(result[QStringLiteral("job")].toInt()));
+    }
+
     // Many slips as one job on the queue: one job under the program's title, its pages in the
     // rows' order.
     void printsABatchAsOneJob()
