@@ -45,9 +45,23 @@ void PainterCanvas::textOut(int x, int y, const QString &text)
 {
     if (text.isEmpty())
         return;
+    // Text the font has every character of is drawn without the search for fallback fonts,
+    // which Qt makes anew at each size and which costs a print more than its drawing; the
+    // glyphs, and the font's ascent, are the same either way. Other text may borrow
+    // characters from other fonts.
+    QFont own = m_painter.font();
+    own.setStyleStrategy(QFont::StyleStrategy(own.styleStrategy() | QFont::NoFontMerging));
+    const QFontMetricsF metrics(own, m_painter.device());
+    bool covered = true;
+    for (const char32_t c : text.toUcs4())
+        covered = covered && metrics.inFontUcs4(c);
+    const QFont merging = m_painter.font();
+    if (covered)
+        m_painter.setFont(own);
     // The position is the top of the character cell; Qt draws from the baseline.
-    const QFontMetricsF metrics(m_painter.font(), m_painter.device());
     m_painter.drawText(QPointF(x, y * m_yFactor + metrics.ascent()), text);
+    if (covered)
+        m_painter.setFont(merging);
 }
 
 void PainterCanvas::drawLine(int x1, int y1, int x2, int y2)
