@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <utility>
+
 namespace mivo {
 
 namespace {
@@ -41,6 +43,7 @@ QString HelperPrintService::server() const
 
 QJsonValue HelperPrintService::call(const QStringList &arguments)
 {
+    m_described.reset();
     if (m_silence.isValid() && !m_silence.hasExpired(kSilenceMs))
         throw ENkPrinter(PrinterErrors::serviceUnreachable(server()));
 
@@ -86,11 +89,18 @@ QJsonValue HelperPrintService::call(const QStringList &arguments)
 
 PrintService::Listing HelperPrintService::list()
 {
-    return PrintServiceJson::decodeListing(call({QStringLiteral("list")}));
+    const QJsonValue answer = call({QStringLiteral("list")});
+    const QJsonValue described = answer[QStringLiteral("described")];
+    if (described.isObject())
+        m_described.emplace(described[QStringLiteral("queue")].toString(),
+                            PrintServiceJson::decodeDescription(described[QStringLiteral("description")]));
+    return PrintServiceJson::decodeListing(answer);
 }
 
 PrintService::Description HelperPrintService::describe(const QString &queue)
 {
+    if (auto described = std::exchange(m_described, std::nullopt); described && described->first == queue)
+        return described->second;
     return PrintServiceJson::decodeDescription(call({QStringLiteral("describe"), queue}));
 }
 

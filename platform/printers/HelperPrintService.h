@@ -12,7 +12,8 @@ namespace mivo {
 // comes back as the exception the service raised, with its message. A helper that does not
 // answer in time is stopped and the service reported unreachable; so is every call for a
 // while after, as in-process requests do after a silence: a start that asks several times
-// waits once.
+// waits once. A listing brings the description of the queue a printer not yet chosen takes,
+// which spares the window a second run of the helper when it describes that queue next.
 class HelperPrintService : public PrintService {
 public:
     // Above the longest wait of one in-process request (a few seconds to connect, a few to be
@@ -40,6 +41,8 @@ private:
     int m_answerMs;
     QString m_server;  // as the last helper named it
     QElapsedTimer m_silence;
+    // The description that came with the last listing, for a describe that follows it at once.
+    std::optional<std::pair<QString, Description>> m_described;
 };
 
 } // namespace mivo

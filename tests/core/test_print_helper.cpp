@@ -214,6 +214,8 @@ private slots:
         HelperPrintService helper = selfAsHelper(variant.constData());
         const QString queue = QStringLiteral("プリンタ 2");
         QCOMPARE(helper.list(), direct.list());
+        // Once as it came with the listing, once asked on its own.
+        QCOMPARE(helper.describe(queue), direct.describe(queue));
         QCOMPARE(helper.describe(queue), direct.describe(queue));
         // The entry comes back for the very size asked for, name and all.
         QCOMPARE(helper.media(queue, kSlip), direct.media(queue, kSlip));

@@ -1,5 +1,6 @@
 #include "platform/printers/helper/PrintHelper.h"
 
+#include "platform/Exceptions.h"
 #include "platform/FileName.h"
 #include "platform/printers/PrintServiceJson.h"
 
@@ -29,6 +30,26 @@ std::optional<double> millimetres(const QString &text)
     return ok && value > 0 ? std::optional<double>(value) : std::nullopt;
 }
 
+// The listing, and the description of the queue a printer not yet chosen takes (the default, else
+// the first): the window asks for both at once on its start and before it prints, and the second
+// costs this run one request more where it would cost the window another run.
+QJsonValue listed(PrintService &service)
+{
+    const PrintService::Listing listing = service.list();
+    QJsonObject answer = PrintServiceJson::encode(listing).toObject();
+    if (listing.names.isEmpty())
+        return answer;
+    const QString queue = listing.names.contains(listing.defaultName) ? listing.defaultName : listing.names.front();
+    try {
+        answer.insert(QStringLiteral("described"),
+                      QJsonObject{{QStringLiteral("queue"), queue},
+                                  {QStringLiteral("description"), PrintServiceJson::encode(service.describe(queue))}});
+    } catch (const ENkPrinter &) {
+        // Said when the queue is described on its own; the listing stands.
+    }
+    return answer;
+}
+
 } // namespace
 
 QByteArray PrintHelper::serverLine(const QString &server)
@@ -54,7 +75,7 @@ std::optional<QByteArray> PrintHelper::answer(PrintService &service, const QStri
     QJsonValue value;
     try {
         if (command == QLatin1String("list") && count == 1) {
-            value = PrintServiceJson::encode(service.list());
+            value = listed(service);
         } else if (command == QLatin1String("describe") && count == 2) {
             value = PrintServiceJson::encode(service.describe(queue));
         } else if (command == QLatin1String("media") && count == 4) {
