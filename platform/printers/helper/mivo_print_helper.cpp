@@ -26,10 +26,11 @@ int main(int argc, char *argv[])
     mivo::CupsPrintService service;
     const std::optional<QByteArray> answer = mivo::PrintHelper::answer(service, arguments);
     if (!answer) {
-        std::fputs("usage: mivo_print_helper list | describe QUEUE | media QUEUE WIDTH_MM HEIGHT_MM | paper QUEUE\n"
-                   "       | submit QUEUE FILE TITLE [OPTION=VALUE]... | job-state QUEUE JOB_ID | stopped QUEUE\n"
-                   "(run by mivo_Zelbra_Ne; FILE is percent-encoded)\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "usage: %s list | describe QUEUE | media QUEUE WIDTH_MM HEIGHT_MM | paper QUEUE\n"
+                     "       | submit QUEUE FILE TITLE [OPTION=VALUE]... | job-state QUEUE JOB_ID | stopped QUEUE\n"
+                     "(run by mivo_Zelbra_Ne; FILE is the file name's bytes, percent-encoded)\n",
+                     argc > 0 ? argv[0] : "mivo_print_helper");
         return 2;
     }
     std::fwrite(answer->constData(), 1, size_t(answer->size()), stdout);
