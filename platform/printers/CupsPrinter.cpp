@@ -279,7 +279,8 @@ PrinterCanvas &CupsPrinter::canvas()
 
 void CupsPrinter::endDoc()
 {
-    // libcups sends a job from a file: the page's spool, private to this process, goes with it.
+    // libcups sends a job from a file: the page's spool, readable by this user only, goes by its
+    // name (the helper, where there is one, runs as the same user) and is removed after.
     const std::unique_ptr<QTemporaryFile> spool = m_page.finish();
     const Selection &s = selected();
     std::vector<std::pair<QString, QString>> options;
