@@ -27,7 +27,8 @@ QJsonObject parsedLine(const QByteArray &line)
 
 } // namespace
 
-HelperPrintService::HelperPrintService(QString program, int answerMs) : m_program(std::move(program)), m_answerMs(answerMs)
+HelperPrintService::HelperPrintService(QString program, int answerMs)
+    : m_program(std::move(program)), m_answerMs(answerMs)
 {
 }
 

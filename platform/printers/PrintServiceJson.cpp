@@ -35,8 +35,11 @@ std::optional<QPageSize> decodeSize(const QJsonValue &value)
                              QPageSize::ExactMatch);
         return size.id() == standard ? size : QPageSize(standard);
     }
-    const QPageSize size(QSizeF(o.value(QStringLiteral("width")).toDouble(), o.value(QStringLiteral("height")).toDouble()),
-                         QPageSize::Unit(o.value(QStringLiteral("units")).toInt()), name, QPageSize::ExactMatch);
+    const QSizeF definition(o.value(QStringLiteral("width")).toDouble(), o.value(QStringLiteral("height")).toDouble());
+    const int units = o.value(QStringLiteral("units")).toInt(-1);
+    if (units < QPageSize::Millimeter || units > QPageSize::Cicero)
+        return std::nullopt;
+    const QPageSize size(definition, QPageSize::Unit(units), name, QPageSize::ExactMatch);
     if (!size.isValid())
         return std::nullopt;
     return size;

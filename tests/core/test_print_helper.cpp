@@ -100,7 +100,10 @@ private:
 // Every call raises the failure the environment names.
 class FailingService : public FixedService {
 public:
-    FailingService(QString type, QString message) : FixedService(true), m_type(std::move(type)), m_message(std::move(message)) {}
+    FailingService(QString type, QString message)
+        : FixedService(true), m_type(std::move(type)), m_message(std::move(message))
+    {
+    }
     Listing list() override { fail(); }
 
 private:
@@ -243,7 +246,8 @@ private slots:
         std::fclose(f);
         HelperPrintService helper = selfAsHelper("full");
         int job = 0;
-        const auto failure = failureOf([&] { job = helper.submitPdf(QStringLiteral("mivo_pdf"), fromNativeName(native), kTitle, kOptions); });
+        const auto failure = failureOf(
+            [&] { job = helper.submitPdf(QStringLiteral("mivo_pdf"), fromNativeName(native), kTitle, kOptions); });
         QCOMPARE(failure.second, QString());
         QCOMPARE(job, 42);
         std::remove(native.constData());
@@ -258,8 +262,10 @@ private slots:
         QTest::newRow("printer number out of range")
             << "ENKPrinterRangeError" << "ENKPrinterRangeError" << PrinterErrors::indexOutOfRange(7);
         QTest::newRow("printer failure with quotes and lines")
-            << "ENkPrinter" << "ENkPrinter" << PrinterErrors::jobRefused(QStringLiteral("a\"b"), QStringLiteral("x\ny"));
-        QTest::newRow("file failure") << "EInOutError" << "EInOutError" << QStringLiteral("ファイル「x」を読めません");
+            << "ENkPrinter" << "ENkPrinter"
+            << PrinterErrors::jobRefused(QStringLiteral("a\"b"), QStringLiteral("x\ny"));
+        QTest::newRow("file failure")
+            << "EInOutError" << "EInOutError" << QStringLiteral("ファイル「x」を読めません");
         QTest::newRow("failure of none of ours") << "std::exception" << "ENkPrinter" << QStringLiteral("bad_alloc");
     }
 
@@ -279,29 +285,34 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");  // of the first call
         QTest::addColumn<int>("runsForTwoCalls");
+        QTest::addColumn<int>("answerMs");
         const QString unreachable = PrinterErrors::serviceUnreachable(QStringLiteral("/tmp/s.sock"));
         const QByteArray server = "echo '{\"server\":\"/tmp/s.sock\"}'\n";
         // Stopped when it does not answer in time; the second call within the silence runs none.
-        QTest::newRow("helper that never answers") << server + "exec sleep 30\n" << unreachable << 1;
+        QTest::newRow("helper that never answers") << server + "exec sleep 30\n" << unreachable << 1 << 300;
         QTest::newRow("helper that never answers nor names the service")
-            << QByteArray("exec sleep 30\n") << PrinterErrors::serviceUnreachable(QStringLiteral("/tmp/env.sock")) << 1;
+            << QByteArray("exec sleep 30\n") << PrinterErrors::serviceUnreachable(QStringLiteral("/tmp/env.sock"))
+            << 1 << 300;
         // A service that is not there answers at once: asking again costs nothing.
         QTest::newRow("helper that finds no service")
             << server + "echo '{\"error\":{\"type\":\"ENkPrinter\",\"message\":\"" + unreachable.toUtf8() + "\"}}'\n"
-            << unreachable << 2;
+            << unreachable << 2 << 5000;
         // One that waited for a silent service is not asked again for a while.
         QTest::newRow("helper that waited for a silent service")
             << server + "sleep 1.2\necho '{\"error\":{\"type\":\"ENkPrinter\",\"message\":\"" + unreachable.toUtf8()
                    + "\"}}'\n"
-            << unreachable << 1;
+            << unreachable << 1 << 5000;
         QTest::newRow("helper that crashes")
-            << server + "kill -SEGV $$\n" << PrinterErrors::helperFailed(QStringLiteral("%1"), QStringLiteral("%2")) << 2;
+            << server + "kill -SEGV $$\n" << PrinterErrors::helperFailed(QStringLiteral("%1"), QStringLiteral("%2"))
+            << 2 << 5000;
         QTest::newRow("helper that answers nonsense")
             << server + "echo 'Segmentation fault'\n"
-            << PrinterErrors::helperFailed(QStringLiteral("%1"), QStringLiteral("exit status 0, no answer")) << 2;
+            << PrinterErrors::helperFailed(QStringLiteral("%1"), QStringLiteral("exit status 0, no answer"))
+            << 2 << 5000;
         QTest::newRow("helper that ends in a failure without an answer")
             << server + "exit 3\n"
-            << PrinterErrors::helperFailed(QStringLiteral("%1"), QStringLiteral("exit status 3, no answer")) << 2;
+            << PrinterErrors::helperFailed(QStringLiteral("%1"), QStringLiteral("exit status 3, no answer"))
+            << 2 << 5000;
     }
 
     void brokenHelpers()
@@ -309,10 +320,11 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         QFETCH(int, runsForTwoCalls);
+        QFETCH(int, answerMs);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         const QString path = script(name, body);
         qputenv("CUPS_SERVER", "/tmp/env.sock");
-        HelperPrintService helper(path, 300);
+        HelperPrintService helper(path, answerMs);
         const auto [type, first] = failureOf([&] { helper.list(); });
         qunsetenv("CUPS_SERVER");
         QCOMPARE(type, QStringLiteral("ENkPrinter"));
