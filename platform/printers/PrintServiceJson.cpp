@@ -29,7 +29,7 @@ std::optional<QPageSize> decodeSize(const QJsonValue &value)
     const QJsonObject o = value.toObject();
     const int id = o.value(QStringLiteral("id")).toInt(QPageSize::Custom);
     const QString name = o.value(QStringLiteral("name")).toString();
-    if (id >= 0 && id < QPageSize::Custom) {
+    if (id >= 0 && id <= QPageSize::LastPageSize && id != QPageSize::Custom) {
         const auto standard = QPageSize::PageSizeId(id);
         const QPageSize size(QPageSize::definitionSize(standard), QPageSize::definitionUnits(standard), name,
                              QPageSize::ExactMatch);

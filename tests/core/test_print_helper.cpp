@@ -61,9 +61,11 @@ public:
             return {};
         Paper paper;
         // A standard size, a standard size under a driver's name, a driver's own size, one in
-        // inches and one in fractions of a millimetre.
+        // inches, one of the standard sizes Qt numbers after its custom one, and one in
+        // fractions of a millimetre.
         paper.sizes = {QPageSize(QPageSize::A4), QPageSize(QSize(595, 842), QStringLiteral("A4 (余白なし)")), kSlip,
                        QPageSize(QSizeF(11, 17), QPageSize::Inch, QStringLiteral("11x17")),
+                       QPageSize(QSize(576, 720), QStringLiteral("8x10")), QPageSize(QPageSize::EnvelopeYou4),
                        QPageSize(QSizeF(100.5, 148.25), QPageSize::Millimeter)};
         paper.defaultSize = kSlip;
         paper.bins = {{{QStringLiteral("InputSlot"), QStringLiteral("Manual"), QStringLiteral("手差し")},
