@@ -5,6 +5,7 @@
 
 #include "shipment/Shipment.h"
 #include "platform/printers/CupsPrinter.h"
+#include "platform/printers/HelperPrintService.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/printers/PdfFilePrinter.h"
 #include "print/PrintCommand.h"
@@ -45,14 +46,26 @@ TShipment sampleShipment()
     return s;
 }
 
-// The confirmed print command, as the window runs it after "はい".
-void BM_PrintCommandFromTheWindow(benchmark::State &state)
+void printCommand(benchmark::State &state, CupsPrinter &printer)
 {
-    CupsPrinter printer;
     printer.setPrinterIndex(int(printer.printerNames().indexOf(g_queue)));
     TShipment shipment = sampleShipment();
     for (auto _ : state)
         PrintCommand::run(shipment, printer);
+}
+
+// The confirmed print command, as the window runs it after "はい": through the print helper.
+void BM_PrintCommandFromTheWindow(benchmark::State &state)
+{
+    CupsPrinter printer(std::make_unique<HelperPrintService>(QStringLiteral(MIVO_PRINT_HELPER)));
+    printCommand(state, printer);
+}
+
+// The same command with libcups in the process, as mivo_tool prints.
+void BM_PrintCommandInProcess(benchmark::State &state)
+{
+    CupsPrinter printer;
+    printCommand(state, printer);
 }
 
 // The same slip, already a PDF, handed to the same queue with libcups.
@@ -74,6 +87,7 @@ void BM_FinishedPdfThroughLibcups(benchmark::State &state)
 }
 
 BENCHMARK(BM_PrintCommandFromTheWindow)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_PrintCommandInProcess)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_FinishedPdfThroughLibcups)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

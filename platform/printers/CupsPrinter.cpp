@@ -1,6 +1,5 @@
 #include "platform/printers/CupsPrinter.h"
 
-#include "platform/printers/CupsQueue.h"
 #include "platform/Exceptions.h"
 #include "platform/printers/PainterCanvas.h"
 #include "platform/printers/PrinterErrors.h"
@@ -25,21 +24,21 @@ QMarginsF rotatedForLandscape(const QMarginsF &portrait)
 } // namespace
 
 struct CupsPrinter::Selection {
+    PrintService *service = nullptr;
     QString name;
-    std::unique_ptr<CupsQueue> queue;
     QSize dpi;
     QPageSize pageSize;
-    std::optional<CupsQueue::Media> media;  // the queue's entry for pageSize
+    std::optional<PrintService::Media> media;  // the queue's entry for pageSize
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     // Fetched when first wanted, once for the selection: a print does not need them, and they
     // come from the queue's driver description, which costs a download.
-    mutable std::optional<CupsQueue::Paper> paper;
+    mutable std::optional<PrintService::Paper> paper;
     int chosenBin = -1;  // set by the setup dialog; otherwise the queue's current one prints
 
-    const CupsQueue::Paper &paperInfo() const
+    const PrintService::Paper &paperInfo() const
     {
         if (!paper)
-            paper = queue->paper();
+            paper = service->paper(name);
         return *paper;
     }
 };
@@ -47,22 +46,22 @@ struct CupsPrinter::Selection {
 // The system's default printer is selected when a call first needs a printer, not here: the
 // window is built before its start sequence asks the print service anything, and a service
 // that is slow or down must not hold up its first showing.
-CupsPrinter::CupsPrinter() = default;
+CupsPrinter::CupsPrinter(std::unique_ptr<PrintService> service) : m_service(std::move(service)) {}
 
 CupsPrinter::~CupsPrinter()
 {
     m_page.discard();
 }
 
-std::shared_ptr<const CupsQueue::List> CupsPrinter::requireList() const
+std::shared_ptr<const PrintService::Listing> CupsPrinter::requireList() const
 {
-    std::shared_ptr<const CupsQueue::List> list = m_heldList;
+    std::shared_ptr<const PrintService::Listing> list = m_heldList;
     if (!list) {
-        list = std::make_shared<const CupsQueue::List>();
+        list = std::make_shared<const PrintService::Listing>(m_service->list());
         if (m_holds > 0)
             m_heldList = list;
     }
-    if (list->names().isEmpty())
+    if (list->names.isEmpty())
         throw ENkNoPrinter(PrinterErrors::noPrinter());
     return list;
 }
@@ -78,16 +77,16 @@ void CupsPrinter::releaseList()
         m_heldList.reset();
 }
 
-QString CupsPrinter::defaultName(const CupsQueue::List &list)
+QString CupsPrinter::defaultName(const PrintService::Listing &list)
 {
     // A service without a default printer: the first one stands in for it.
-    const QStringList &names = list.names();
-    return names.contains(list.defaultName()) ? list.defaultName() : names.front();
+    const QStringList &names = list.names;
+    return names.contains(list.defaultName) ? list.defaultName : names.front();
 }
 
 QStringList CupsPrinter::printerNames() const
 {
-    return requireList()->names();
+    return requireList()->names;
 }
 
 const CupsPrinter::Selection &CupsPrinter::selected() const
@@ -102,7 +101,7 @@ const CupsPrinter::Selection &CupsPrinter::selected() const
 int CupsPrinter::printerIndex() const
 {
     const Selection &s = selected();
-    const int index = int(requireList()->names().indexOf(s.name));
+    const int index = int(requireList()->names.indexOf(s.name));
     if (index < 0)
         throw ENkPrinter(PrinterErrors::removed(s.name));
     return index;
@@ -111,7 +110,7 @@ int CupsPrinter::printerIndex() const
 void CupsPrinter::setPrinterIndex(int index)
 {
     const auto list = requireList();
-    const QStringList &names = list->names();
+    const QStringList &names = list->names;
     if (index < -1 || index >= names.size())
         throw ENKPrinterRangeError(PrinterErrors::indexOutOfRange(index));
     const QString name = index == -1 ? defaultName(*list) : names.at(index);
@@ -120,20 +119,24 @@ void CupsPrinter::setPrinterIndex(int index)
     m_selection = select(*list, name);
 }
 
-std::unique_ptr<CupsPrinter::Selection> CupsPrinter::select(const CupsQueue::List &list, const QString &name)
+std::unique_ptr<CupsPrinter::Selection> CupsPrinter::select(const PrintService::Listing &list,
+                                                             const QString &name) const
 {
+    if (!list.names.contains(name))
+        throw ENkPrinter(PrinterErrors::notFound(name));
     auto selection = std::make_unique<Selection>();
+    selection->service = m_service.get();
     selection->name = name;
-    selection->queue = list.open(name);
-    selection->dpi = selection->queue->defaultResolution();
+    const PrintService::Description description = m_service->describe(name);
+    selection->dpi = description.resolution;
     if (selection->dpi.isEmpty())
         selection->dpi = QSize(kFallbackDpi, kFallbackDpi);
-    selection->media = selection->queue->defaultMedia();
+    selection->media = description.defaultMedia;
     if (selection->media) {
         selection->pageSize = selection->media->size;
     } else {
         selection->pageSize = selection->paperInfo().defaultSize.value_or(QPageSize(QPageSize::A4));
-        selection->media = selection->queue->media(selection->pageSize);
+        selection->media = m_service->media(name, selection->pageSize);
     }
     return selection;
 }
@@ -159,17 +162,17 @@ void CupsPrinter::applySetup(const QString &printerName, const QPageSize &pageSi
                              QPageLayout::Orientation orientation, const QString &binKeyword)
 {
     const auto list = requireList();
-    if (!list->names().contains(printerName))
+    if (!list->names.contains(printerName))
         throw ENkPrinter(PrinterErrors::notFound(printerName));
     if (!m_selection || m_selection->name != printerName)
         m_selection = select(*list, printerName);
     if (pageSize.isValid() && !pageSize.isEquivalentTo(m_selection->pageSize)) {
         m_selection->pageSize = pageSize;
-        m_selection->media = m_selection->queue->media(pageSize);
+        m_selection->media = m_service->media(printerName, pageSize);
     }
     m_selection->orientation = orientation;
     if (!binKeyword.isEmpty()) {
-        const std::vector<CupsQueue::Bin> &bins = m_selection->paperInfo().bins.list;
+        const std::vector<PrintService::Bin> &bins = m_selection->paperInfo().bins.list;
         for (size_t i = 0; i < bins.size(); ++i) {
             if (bins[i].keyword == binKeyword)
                 m_selection->chosenBin = int(i);
@@ -205,11 +208,11 @@ QStringList CupsPrinter::binNames() const
 {
     requireList();
     const Selection &s = selected();
-    const std::vector<CupsQueue::Bin> &bins = s.paperInfo().bins.list;
+    const std::vector<PrintService::Bin> &bins = s.paperInfo().bins.list;
     if (bins.empty())
         throw ENkPrinter(PrinterErrors::binsUnavailable(s.name));
     QStringList names;
-    for (const CupsQueue::Bin &bin : bins)
+    for (const PrintService::Bin &bin : bins)
         names << bin.name;
     return names;
 }
@@ -218,7 +221,7 @@ int CupsPrinter::binIndex() const
 {
     requireList();
     const Selection &s = selected();
-    const CupsQueue::Bins &bins = s.paperInfo().bins;
+    const PrintService::Bins &bins = s.paperInfo().bins;
     if (bins.list.empty())
         throw ENkPrinter(PrinterErrors::binsUnavailable(s.name));
     return s.chosenBin >= 0 ? s.chosenBin : bins.current;
@@ -276,7 +279,8 @@ PrinterCanvas &CupsPrinter::canvas()
 
 void CupsPrinter::endDoc()
 {
-    // libcups sends a job from a file: the page's spool, private to this process, goes with it.
+    // libcups sends a job from a file: the page's spool, readable by this user only, goes by its
+    // name (the helper, where there is one, runs as the same user) and is removed after.
     const std::unique_ptr<QTemporaryFile> spool = m_page.finish();
     const Selection &s = selected();
     std::vector<std::pair<QString, QString>> options;
@@ -285,10 +289,10 @@ void CupsPrinter::endDoc()
     // The page already has the paper's size; the service must not fit it again.
     options.emplace_back(QStringLiteral("print-scaling"), QStringLiteral("none"));
     if (s.chosenBin >= 0) {
-        const CupsQueue::Bin &bin = s.paperInfo().bins.list[size_t(s.chosenBin)];
+        const PrintService::Bin &bin = s.paperInfo().bins.list[size_t(s.chosenBin)];
         options.emplace_back(bin.option, bin.keyword);
     }
-    m_lastJobId = s.queue->submitPdf(spool->fileName(), m_title, options);
+    m_lastJobId = m_service->submitPdf(s.name, spool->fileName(), m_title, options);
 }
 
 void CupsPrinter::abortDoc()

@@ -49,6 +49,16 @@ QString PrinterErrors::noSetupDialog()
     return QStringLiteral("このプリンタには設定画面がありません");
 }
 
+QString PrinterErrors::helperNotStarted(const QString &program, const QString &reason)
+{
+    return QStringLiteral("印刷の補助プログラム「%1」を起動できません (%2)").arg(program, reason);
+}
+
+QString PrinterErrors::helperFailed(const QString &program, const QString &reason)
+{
+    return QStringLiteral("印刷の補助プログラム「%1」が正しく終了しませんでした (%2)").arg(program, reason);
+}
+
 QString PrinterErrors::infoUnavailable(const QString &printer, const QString &reason)
 {
     return QStringLiteral("プリンタ「%1」の情報を取得できません (%2)").arg(printer, reason);

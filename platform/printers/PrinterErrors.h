@@ -17,6 +17,9 @@ public:
     static QString removed(const QString &printer);
     static QString notSelected();
     static QString noSetupDialog();
+    // The helper program the window asks the print service through.
+    static QString helperNotStarted(const QString &program, const QString &reason);
+    static QString helperFailed(const QString &program, const QString &reason);
 
     // What a printer reports about itself.
     static QString infoUnavailable(const QString &printer, const QString &reason);

@@ -12,6 +12,7 @@
 
 #ifdef MIVO_CONTRACT_PRINT_SERVICE
 #include "platform/printers/CupsPrinter.h"
+#include "platform/printers/HelperPrintService.h"
 #include "tests/support/RunProcess.h"
 
 #include <QCoreApplication>
@@ -92,15 +93,15 @@ int pdfPages(const QString &path)
 
 #ifdef MIVO_CONTRACT_PRINT_SERVICE
 // The queue of this run, set up by initTestCase.
-struct PrintService {
+struct ServiceRun {
     QString queue;
     QString outDir;
     QString schedulerPid;
     bool queueAdded = false;
 };
-PrintService &service()
+ServiceRun &service()
 {
-    static PrintService s;
+    static ServiceRun s;
     return s;
 }
 
@@ -111,28 +112,39 @@ mivo::testing::ProcessRun runService(const QStringList &args)
     return mivo::testing::runProcess(kPrintService, args, {}, 60000, {});
 }
 
+// The queue of the run, on a printer that asks the service in this process or through the helper
+// the window uses.
+Backend serviceBackend(const QString &name, std::function<std::unique_ptr<CupsPrinter>()> make)
+{
+    return {name,
+            [make](const QString &) {
+                std::unique_ptr<CupsPrinter> printer = make();
+                printer->setPrinterIndex(int(printer->printerNames().indexOf(service().queue)));
+                return std::unique_ptr<TNkPrinter>(std::move(printer));
+            },
+            [](TNkPrinter &p, const QString &) {
+                const int job = static_cast<CupsPrinter &>(p).lastJobId();
+                if (job <= 0 || runService({QStringLiteral("wait-jobs"), service().queue}).exitCode != 0)
+                    return -1;
+                const auto pdf = runService({QStringLiteral("pdf-of"), service().outDir, QString::number(job)});
+                return pdf.exitCode == 0 ? pdfPages(QString::fromLocal8Bit(pdf.out).trimmed()) : -1;
+            },
+            // A queue that refuses jobs: the hand-over itself fails.
+            [](TNkPrinter &, const QString &) {
+                mivo::testing::runProcess(QStringLiteral("cupsreject"), {service().queue}, {}, 30000, {});
+            },
+            0, 0,
+            [] { mivo::testing::runProcess(QStringLiteral("cupsaccept"), {service().queue}, {}, 30000, {}); }};
+}
+
 QList<Backend> backends()
 {
     return {
-        {QStringLiteral("print service"),
-         [](const QString &) {
-             auto printer = std::make_unique<CupsPrinter>();
-             printer->setPrinterIndex(int(printer->printerNames().indexOf(service().queue)));
-             return printer;
-         },
-         [](TNkPrinter &p, const QString &) {
-             const int job = static_cast<CupsPrinter &>(p).lastJobId();
-             if (job <= 0 || runService({QStringLiteral("wait-jobs"), service().queue}).exitCode != 0)
-                 return -1;
-             const auto pdf = runService({QStringLiteral("pdf-of"), service().outDir, QString::number(job)});
-             return pdf.exitCode == 0 ? pdfPages(QString::fromLocal8Bit(pdf.out).trimmed()) : -1;
-         },
-         // A queue that refuses jobs: the hand-over itself fails.
-         [](TNkPrinter &, const QString &) {
-             mivo::testing::runProcess(QStringLiteral("cupsreject"), {service().queue}, {}, 30000, {});
-         },
-         0, 0,
-         [] { mivo::testing::runProcess(QStringLiteral("cupsaccept"), {service().queue}, {}, 30000, {}); }},
+        serviceBackend(QStringLiteral("print service"), [] { return std::make_unique<CupsPrinter>(); }),
+        serviceBackend(QStringLiteral("print service through the helper"), [] {
+            return std::make_unique<CupsPrinter>(
+                std::make_unique<HelperPrintService>(QStringLiteral(MIVO_PRINT_HELPER)));
+        }),
     };
 }
 #else
@@ -169,7 +181,7 @@ private slots:
         QFile::setPermissions(m_out.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther
                                                 | QFileDevice::ExeOther);
-        PrintService &s = service();
+        ServiceRun &s = service();
         s.outDir = m_out.path();
         const auto start = runService({QStringLiteral("start"), m_out.filePath(QStringLiteral("cupsd.log"))});
         QVERIFY2(start.exitCode == 0, start.err.constData());
@@ -187,12 +199,12 @@ private slots:
 
     void cleanupTestCase()
     {
-        PrintService &s = service();
+        ServiceRun &s = service();
         if (s.queueAdded)
             runService({QStringLiteral("remove-queue"), s.queue});
         if (!s.schedulerPid.isEmpty())
             runService({QStringLiteral("stop"), s.schedulerPid});
-        s = PrintService();
+        s = ServiceRun();
     }
 #endif
 

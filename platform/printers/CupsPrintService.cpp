@@ -1,0 +1,87 @@
+#include "platform/printers/CupsPrintService.h"
+
+#include "platform/printers/CupsPrinter.h"
+
+namespace mivo {
+
+namespace {
+
+std::optional<PrintService::Media> plain(const std::optional<CupsQueue::Media> &media)
+{
+    if (!media)
+        return std::nullopt;
+    return PrintService::Media{media->size, media->margins, media->name};
+}
+
+} // namespace
+
+// Defined here rather than with the rest of CupsPrinter: only a program that links libcups (this
+// library) may make a printer that asks the print service in its own process; the window, which
+// does not, must say which service it means.
+CupsPrinter::CupsPrinter() : CupsPrinter(std::make_unique<CupsPrintService>()) {}
+
+CupsPrintService::CupsPrintService() = default;
+CupsPrintService::~CupsPrintService() = default;
+
+const CupsQueue::List &CupsPrintService::lastList()
+{
+    if (!m_list)
+        list();
+    return *m_list;
+}
+
+const CupsQueue &CupsPrintService::opened(const QString &name)
+{
+    auto it = m_queues.find(name);
+    if (it == m_queues.end())
+        it = m_queues.emplace(name, lastList().open(name)).first;
+    return *it->second;
+}
+
+PrintService::Listing CupsPrintService::list()
+{
+    m_list = std::make_unique<CupsQueue::List>();
+    return {m_list->names(), m_list->defaultName()};
+}
+
+PrintService::Description CupsPrintService::describe(const QString &queue)
+{
+    // A description is asked for anew each time, as a printer is chosen: its defaults may have
+    // changed since the queue was last opened.
+    std::unique_ptr<CupsQueue> fresh = lastList().open(queue);
+    const CupsQueue &q = *(m_queues[queue] = std::move(fresh));
+    return {q.defaultResolution(), plain(q.defaultMedia())};
+}
+
+std::optional<PrintService::Media> CupsPrintService::media(const QString &queue, const QPageSize &size)
+{
+    return plain(opened(queue).media(size));
+}
+
+PrintService::Paper CupsPrintService::paper(const QString &queue)
+{
+    const CupsQueue::Paper paper = opened(queue).paper();
+    Paper result{paper.sizes, paper.defaultSize, {{}, paper.bins.current}};
+    for (const CupsQueue::Bin &bin : paper.bins.list)
+        result.bins.list.push_back({bin.option, bin.keyword, bin.name});
+    return result;
+}
+
+int CupsPrintService::submitPdf(const QString &queue, const QString &file, const QString &title,
+                                const Options &options)
+{
+    return opened(queue).submitPdf(file, title, options);
+}
+
+PrintService::JobState CupsPrintService::jobState(const QString &queue, int jobId)
+{
+    const auto [state, reasons] = opened(queue).jobState(jobId);
+    return {state, reasons};
+}
+
+bool CupsPrintService::stopped(const QString &queue)
+{
+    return opened(queue).stopped();
+}
+
+} // namespace mivo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/printers/PrintService.h"
+
+#include <QElapsedTimer>
+#include <QJsonValue>
+
+namespace mivo {
+
+// The print service asked through the print helper (mivo_print_helper), run once per call:
+// libcups is loaded there and never in this process. The helper's answer, or its failure,
+// comes back as the exception the service raised, with its message. A helper that does not
+// answer in time is stopped and the service reported unreachable; so is every call for a
+// while after, as in-process requests do after a silence: a start that asks several times
+// waits once. A listing brings the description of the queue a printer not yet chosen takes,
+// which spares the window a second run of the helper when it describes that queue next.
+class HelperPrintService : public PrintService {
+public:
+    // Above the longest wait of one in-process request (a few seconds to connect, a few to be
+    // answered): the helper had its chance to say what went wrong itself.
+    static constexpr int kAnswerMs = 10000;
+    static constexpr qint64 kSilenceMs = 10000;
+
+    explicit HelperPrintService(QString program, int answerMs = kAnswerMs);
+    ~HelperPrintService() override;
+
+    Listing list() override;
+    Description describe(const QString &queue) override;
+    std::optional<Media> media(const QString &queue, const QPageSize &size) override;
+    Paper paper(const QString &queue) override;
+    int submitPdf(const QString &queue, const QString &file, const QString &title, const Options &options) override;
+    JobState jobState(const QString &queue, int jobId) override;
+    bool stopped(const QString &queue) override;
+
+private:
+    // Runs the helper with these arguments and gives its answer; raises what it reported.
+    QJsonValue call(const QStringList &arguments);
+    QString server() const;
+
+    QString m_program;
+    int m_answerMs;
+    QString m_server;  // as the last helper named it
+    QElapsedTimer m_silence;
+    // The description that came with the last listing, for a describe that follows it at once.
+    std::optional<std::pair<QString, Description>> m_described;
+};
+
+} // namespace mivo
