@@ -134,11 +134,11 @@ int main(int argc, char *argv[])
         MessageBoxPresenter::install();
     ShellOpen::setOpener([](const QString &address) { return DesktopOpener::open(address); });
 
-    // The print service is asked by a helper beside the program: the window loads no libcups (a
-    // slower start, more memory), and a service that hangs or a driver that crashes libcups
-    // cannot take the window and its unsaved typing with it.
-    CupsPrinter printer(std::make_unique<HelperPrintService>(QCoreApplication::applicationDirPath()
-                                                             + QStringLiteral("/mivo_print_helper")));
+    // The print service is asked by a helper program: the window loads no libcups (nor what
+    // libcups loads), and a service that hangs or a driver that crashes libcups cannot take the
+    // window and its unsaved typing with it.
+    CupsPrinter printer(std::make_unique<HelperPrintService>(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/mivo-zelbra/mivo_print_helper")));
     TForm_Main window(printer);
     CupsPrinterSetupDialog setupDialog(&window);
     window.setPrinterSetupDialog(&setupDialog);

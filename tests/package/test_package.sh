@@ -50,9 +50,11 @@ done
 for size in 16 22 24 32 48; do
     [[ -f $root/usr/share/icons/hicolor/${size}x$size/apps/$icon.svg ]] || fail "no $size px icon"
 done
+# The window asks the print service through its helper, which it looks for exactly there.
+[[ -x $root/usr/libexec/mivo-zelbra/mivo_print_helper ]] || fail "no print helper in /usr/libexec/mivo-zelbra"
 # Built hardened and without the compiler's notes.
-for program in mivo_tool mivo_Zelbra_Ne; do
-    binary=$root/usr/bin/$program
+for binary in "$root"/usr/bin/mivo_tool "$root"/usr/bin/mivo_Zelbra_Ne "$root"/usr/libexec/mivo-zelbra/mivo_print_helper; do
+    program=$(basename "$binary")
     # Read whole first: grep -q ending early would fail the pipe under pipefail.
     dynamic=$(readelf -d "$binary"); segments=$(readelf -lW "$binary")
     symbols=$(readelf -sW --dyn-syms "$binary"); sections=$(readelf -SW "$binary")
