@@ -4,17 +4,6 @@
 
 namespace mivo {
 
-namespace {
-
-std::optional<PrintService::Media> plain(const std::optional<CupsQueue::Media> &media)
-{
-    if (!media)
-        return std::nullopt;
-    return PrintService::Media{media->size, media->margins, media->name};
-}
-
-} // namespace
-
 // Defined here rather than with the rest of CupsPrinter: only a program that links libcups (this
 // library) may make a printer that asks the print service in its own process; the window, which
 // does not, must say which service it means.
@@ -50,21 +39,17 @@ PrintService::Description CupsPrintService::describe(const QString &queue)
     // changed since the queue was last opened.
     std::unique_ptr<CupsQueue> fresh = lastList().open(queue);
     const CupsQueue &q = *(m_queues[queue] = std::move(fresh));
-    return {q.defaultResolution(), plain(q.defaultMedia())};
+    return {q.defaultResolution(), q.defaultMedia()};
 }
 
 std::optional<PrintService::Media> CupsPrintService::media(const QString &queue, const QPageSize &size)
 {
-    return plain(opened(queue).media(size));
+    return opened(queue).media(size);
 }
 
 PrintService::Paper CupsPrintService::paper(const QString &queue)
 {
-    const CupsQueue::Paper paper = opened(queue).paper();
-    Paper result{paper.sizes, paper.defaultSize, {{}, paper.bins.current}};
-    for (const CupsQueue::Bin &bin : paper.bins.list)
-        result.bins.list.push_back({bin.option, bin.keyword, bin.name});
-    return result;
+    return opened(queue).paper();
 }
 
 int CupsPrintService::submitPdf(const QString &queue, const QString &file, const QString &title,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/printers/PrintService.h"
+
 #include <QList>
 #include <QMarginsF>
 #include <QPageSize>
@@ -46,12 +48,12 @@ public:
         QStringList m_names;
     };
 
-    // A paper source: its keyword for the job's options and the name the queue shows for it.
-    struct Bin {
-        QString option;   // "InputSlot" for a queue with a driver description (PPD), else "media-source"
-        QString keyword;
-        QString name;
-    };
+    // The answers are the print service's own values. A paper source's option is "InputSlot"
+    // for a queue with a driver description (PPD), else "media-source".
+    using Bin = PrintService::Bin;
+    using Media = PrintService::Media;
+    using Bins = PrintService::Bins;
+    using Paper = PrintService::Paper;
 
     // Asks the scheduler for the queue's defaults; raises ENkPrinter when it does not answer.
     explicit CupsQueue(const cups_dest_s &dest);
@@ -65,33 +67,16 @@ public:
     // when the queue does not report one.
     QSize defaultResolution() const;
 
-    // A paper size as the queue knows it: its size, its unprintable margins in points (left,
-    // top, right, bottom) and the name a job asks for it by ("media").
-    struct Media {
-        QPageSize size;
-        QMarginsF margins;
-        QString name;
-    };
     // The queue's default paper, and the queue's entry for a given size; nullopt when the
     // queue does not report it.
     std::optional<Media> defaultMedia() const;
     std::optional<Media> media(const QPageSize &size) const;
 
-    // The paper sources, and the position of the current one among them (-1 for none); a
-    // user default (lpoptions) wins over the queue's own. Empty when the queue reports none.
-    struct Bins {
-        std::vector<Bin> list;
-        int current = -1;
-    };
     // What a setup shows: the paper sizes the queue offers with the one it prints on by
-    // default, and the paper sources. A queue with a driver description (PPD) names them
-    // there, as the print dialog shows them; one without is asked for its media. Each call
-    // fetches the description anew, so a caller keeps the answer.
-    struct Paper {
-        QList<QPageSize> sizes;
-        std::optional<QPageSize> defaultSize;
-        Bins bins;
-    };
+    // default, and the paper sources with the current one, a user default (lpoptions) winning
+    // over the queue's own. A queue with a driver description (PPD) names them there, as the
+    // print dialog shows them; one without is asked for its media. Each call fetches the
+    // description anew, so a caller keeps the answer.
     Paper paper() const;
 
     // Hands a PDF file to the queue as one job and returns the job's id. A queue that refuses
