@@ -96,7 +96,7 @@ void JournalDialog::fillList()
         ids.push_back(entry.id);
     // The first characters of a search often still find the newest thousand entries: the list
     // the user sees, and where the highlight is, stay as they are.
-    if (ids != m_shownIds || ListView_Journal->topLevelItemCount() != int(ids.size())) {
+    if (ids != m_shownIds) {
         ListView_Journal->setUpdatesEnabled(false);
         ListView_Journal->clear();
         QList<QTreeWidgetItem *> items;
