@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -48,9 +49,13 @@ void fill(TShipment &s, const QString &dir)
 }
 
 // A scan as a flatbed gives it: A4 at 300 dpi, a tinted paper with the form's ruled boxes and
-// some noise, so the PNG does not shrink to nothing.
-QString writeA4Scan(const QString &dir, const char *format)
+// some noise, so the PNG does not shrink to nothing. Written once per format for the run.
+const QString &a4Scan(const char *format)
 {
+    static QHash<QByteArray, QString> written;
+    QString &path = written[format];
+    if (!path.isEmpty())
+        return path;
     QImage scan(2480, 3508, QImage::Format_RGB32);
     scan.fill(QColor(250, 246, 236));
     QPainter p(&scan);
@@ -61,7 +66,7 @@ QString writeA4Scan(const QString &dir, const char *format)
     for (int x = 0; x < 2480; x += 37)
         p.drawLine(x, 1300, 2480 - x, 3400);
     p.end();
-    const QString path = dir + QStringLiteral("/a4scan.") + QString::fromLatin1(format);
+    path = g_dir->path() + QStringLiteral("/a4scan.") + QString::fromLatin1(format);
     scan.save(path, format);
     return path;
 }
@@ -104,45 +109,23 @@ void BM_F5ToPreviewShown_NoBackground(benchmark::State &state)
         openAndShow(f.session);
 }
 
-void BM_F5ToPreviewShown_A4Png300dpi(benchmark::State &state)
+void BM_F5ToPreviewShown_A4Scan300dpi(benchmark::State &state, const char *format)
 {
-    static const QString scan = writeA4Scan(g_dir->path(), "png");
-    Fixture f(scan, 300);
+    Fixture f(a4Scan(format), 300);
     for (auto _ : state)
         openAndShow(f.session);
 }
 
 // The first F5 of a run: the scan is decoded.
-void BM_FirstF5ToPreviewShown_A4Png300dpi(benchmark::State &state)
+void BM_FirstF5ToPreviewShown_A4Scan300dpi(benchmark::State &state, const char *format)
 {
-    static const QString scan = writeA4Scan(g_dir->path(), "png");
-    Fixture f(scan, 300);
+    Fixture f(a4Scan(format), 300);
     for (auto _ : state) {
         state.PauseTiming();
         PreviewScan::clearKept();
         state.ResumeTiming();
         openAndShow(f.session);
     }
-}
-
-void BM_FirstF5ToPreviewShown_A4Jpeg300dpi(benchmark::State &state)
-{
-    static const QString scan = writeA4Scan(g_dir->path(), "jpg");
-    Fixture f(scan, 300);
-    for (auto _ : state) {
-        state.PauseTiming();
-        PreviewScan::clearKept();
-        state.ResumeTiming();
-        openAndShow(f.session);
-    }
-}
-
-void BM_F5ToPreviewShown_A4Jpeg300dpi(benchmark::State &state)
-{
-    static const QString scan = writeA4Scan(g_dir->path(), "jpg");
-    Fixture f(scan, 300);
-    for (auto _ : state)
-        openAndShow(f.session);
 }
 
 // Resident memory the scan adds over a preview without one, once: while the first preview of a
@@ -150,7 +133,7 @@ void BM_F5ToPreviewShown_A4Jpeg300dpi(benchmark::State &state)
 // decoded scan (zoomed_MiB), and once it is closed (closed_MiB: the picture kept for the run).
 void BM_MemoryWithA4Background(benchmark::State &state)
 {
-    static const QString scan = writeA4Scan(g_dir->path(), "png");
+    const QString &scan = a4Scan("png");
     PreviewScan::clearKept();
     Fixture bare(QString(), 0);
     Fixture with(scan, 300);
@@ -180,7 +163,7 @@ void BM_MemoryWithA4Background(benchmark::State &state)
 // One step of + or -, the page drawn again over the scan scaled anew.
 void BM_ZoomStep_A4Background(benchmark::State &state)
 {
-    static const QString scan = writeA4Scan(g_dir->path(), "png");
+    const QString &scan = a4Scan("png");
     Fixture f(scan, 300);
     SlipPreviewDialog dialog(f.session);
     dialog.show();
@@ -197,10 +180,10 @@ void BM_ZoomStep_A4Background(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_F5ToPreviewShown_NoBackground)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_F5ToPreviewShown_A4Png300dpi)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_F5ToPreviewShown_A4Jpeg300dpi)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstF5ToPreviewShown_A4Png300dpi)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstF5ToPreviewShown_A4Jpeg300dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_F5ToPreviewShown_A4Scan300dpi, Png, "png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_F5ToPreviewShown_A4Scan300dpi, Jpeg, "jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstF5ToPreviewShown_A4Scan300dpi, Png, "png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstF5ToPreviewShown_A4Scan300dpi, Jpeg, "jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryWithA4Background)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomStep_A4Background)->Unit(benchmark::kMillisecond);
 
