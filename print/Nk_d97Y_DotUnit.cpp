@@ -5,7 +5,9 @@
 #include "platform/Exceptions.h"
 #include "platform/printers/NkPrinter.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace mivo {
 
@@ -38,6 +40,21 @@ qint64 divRoundHalfAway(qint64 n, qint64 d)
 int offset(const QString &text)
 {
     return text.isEmpty() ? 0 : strToInt(text);
+}
+
+bool isDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'\uFF10' && c <= u'\uFF19');
+}
+
+// The form's two boxes of a postal code. NNN-NNNN is cut around its hyphen; seven digits typed
+// without one (half- or full-width) are 3 + 4 digits, since the cut around a hyphen would drop
+// the fourth digit of a code that is then spent on the form. Anything else is cut by position.
+std::pair<QString, QString> postalGroups(const QString &code)
+{
+    if (code.size() == 7 && std::all_of(code.begin(), code.end(), isDigit))
+        return {code.left(3), code.mid(3)};
+    return {code.mid(0, 3), code.mid(4, 4)};
 }
 
 } // namespace
@@ -103,16 +120,17 @@ std::vector<TSlipPlacement> TNk_d97_Dot::placements(const TShipment &s)
     add(9, s.Edit_G2, 210, 200, mincho, 11);
     add(10, s.Edit_G3, 210, 240, mincho, 11);
     add(11, s.Edit_tel, 230, 326, figures, 10);
-    // Character 4 is the hyphen of NNN-NNNN and is never drawn.
-    add(12, s.Edit_Zip.text().mid(0, 3), 495, 328, figures, 8);
-    add(13, s.Edit_Zip.text().mid(4, 4), 575, 328, figures, 8);
+    const auto [recipientFirst, recipientSecond] = postalGroups(s.Edit_Zip.text());
+    add(12, recipientFirst, 495, 328, figures, 8);
+    add(13, recipientSecond, 575, 328, figures, 8);
     add(14, s.Edit_Add1, 210, 430, mincho, 10);
     add(15, s.Edit_Add2, 210, 475, mincho, 10);
     add(16, s.Edit_Custo1, 210, 525, mincho, 10);
     if (s.CheckBox_My) {
         add(17, s.Edit_MyTEL, 720, 326, figures, 10);
-        add(18, s.Edit_MyZip.mid(0, 3), 966, 328, figures, 8);
-        add(19, s.Edit_MyZip.mid(4, 4), 1040, 328, figures, 8);
+        const auto [senderFirst, senderSecond] = postalGroups(s.Edit_MyZip);
+        add(18, senderFirst, 966, 328, figures, 8);
+        add(19, senderSecond, 1040, 328, figures, 8);
         add(20, s.Edit_MyADD1, 710, 430, mincho, 10);
         add(21, s.Edit_MyADD2, 710, 475, mincho, 10);
         add(22, s.Edit_My, 710, 525, mincho, 10);

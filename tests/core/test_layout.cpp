@@ -104,12 +104,38 @@ void TestLayout::placementConditions_data()
                s.CheckBox_t5 = true;
            })
         << QStringList{} << range(1, 3) + range(8, 22);
-    QTest::newRow("postal code without hyphen loses its fourth digit")
+    QTest::newRow("seven digits without hyphen are 3 + 4")
         << Setup([](TShipment &s) {
                s.CheckBox_Date_1 = false;
                s.Edit_Zip = u"1234567"_qs;
+               s.Edit_MyZip = u"5300001"_qs;
            })
-        << QStringList{u"12=123@495,328"_qs, u"13=567@575,328"_qs} << range(1, 3) + range(8, 22);
+        << QStringList{u"12=123@495,328"_qs, u"13=4567@575,328"_qs, u"18=530@966,328"_qs, u"19=0001@1040,328"_qs}
+        << range(1, 3) + range(8, 22);
+    QTest::newRow("seven full-width digits without hyphen are 3 + 4")
+        << Setup([](TShipment &s) {
+               s.CheckBox_Date_1 = false;
+               s.Edit_Zip = u"1234567"_qs;
+               s.Edit_MyZip = u"０６００００１"_qs;
+           })
+        << QStringList{u"12=123@495,328"_qs, u"13=4567@575,328"_qs, u"18=０６０@966,328"_qs, u"19=０００１@1040,328"_qs}
+        << range(1, 3) + range(8, 22);
+    QTest::newRow("with hyphen the hyphen is never drawn")
+        << Setup([](TShipment &s) {
+               s.CheckBox_Date_1 = false;
+               s.Edit_Zip = u"123-4567"_qs;
+               s.Edit_MyZip = u"530-0001"_qs;
+           })
+        << QStringList{u"12=123@495,328"_qs, u"13=4567@575,328"_qs, u"18=530@966,328"_qs, u"19=0001@1040,328"_qs}
+        << range(1, 3) + range(8, 22);
+    QTest::newRow("eight characters without hyphen are cut by position")
+        << Setup([](TShipment &s) {
+               s.CheckBox_Date_1 = false;
+               s.Edit_Zip = u"12345678"_qs;
+               s.Edit_MyZip = u"123a567"_qs;
+           })
+        << QStringList{u"12=123@495,328"_qs, u"13=5678@575,328"_qs, u"18=123@966,328"_qs, u"19=567@1040,328"_qs}
+        << range(1, 3) + range(8, 22);
     QTest::newRow("short postal code leaves the second group empty")
         << Setup([](TShipment &s) {
                s.CheckBox_Date_1 = false;
