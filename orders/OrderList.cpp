@@ -176,6 +176,7 @@ public:
     Reader(const TShipment &base, const OrderList::ColumnMap &map, OrderList::Keep keep)
         : m_base(base), m_map(map), m_keepSound(keep == OrderList::Keep::SoundOrders)
     {
+        m_base.clearOrderValues();
     }
 
     // Takes the bytes, to let them go once decoded.
@@ -212,7 +213,7 @@ private:
     void addToOrder(std::size_t index, const TShipment &row, int rowNumber, qsizetype line, QString &&item);
     void finishOrders();
 
-    const TShipment &m_base;
+    TShipment m_base;
     OrderList::ColumnMap m_map;  // a copy: its templates are bound to this file's header
     std::vector<Column> m_columns;
     qsizetype m_columnCount = 0;
@@ -293,9 +294,7 @@ void Reader::readRow(int row, const Csv::Record &record)
         return;
     const qsizetype errorsBefore = errorCount();
 
-    // A row is a new recipient: nothing of the base's recipient may end up on its slip.
     TShipment s = m_base;
-    s.Edit_Cls();
     QStringList slotsSet;
     bool TShipment::*slotSet = nullptr;
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
@@ -382,7 +381,6 @@ void Reader::composeRow(int row, const Csv::Record &record)
     const qsizetype errorsBefore = errorCount();
 
     TShipment s = m_base;
-    s.Edit_Cls();
     QStringList slotsSet;
     bool TShipment::*slotSet = nullptr;
     for (const ColumnMap::FieldRule &rule : m_map.fields) {

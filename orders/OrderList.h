@@ -28,9 +28,10 @@ namespace mivo {
 // is 1, true, yes or ○ for set, 0, false, no or empty for clear; the date is yyyy-MM-dd or
 // yyyy/MM/dd (leading zeros optional), empty for the base's. The postal code and the phone are
 // made half-width with the zeros a spreadsheet drops put back (OrderValues). Each row starts
-// from the base with the recipient emptied, so nothing of another recipient reaches its slip;
-// a time slot set in a row clears the base's. A row of nothing but empty cells is no order and
-// is skipped. Commas or tabs separate the cells, as the map says or the header line shows.
+// from the base with the values of one order emptied (recipient, item names, preferred date and
+// time slot: TShipment::clearOrderValues), so nothing of another slip reaches its page; the
+// base gives the sender, the shipping date and the printer state. A row of nothing but empty
+// cells is no order and is skipped. Commas or tabs separate the cells, as the map says or the header line shows.
 //
 // Rows are counted as a spreadsheet shows them: the header is row 1, the first order row 2.
 // Where quoted line breaks make rows span lines, the physical line is given too.

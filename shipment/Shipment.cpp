@@ -64,6 +64,19 @@ void TShipment::Edit_Cls()
     Label_Warning.clear();
 }
 
+void TShipment::clearOrderValues()
+{
+    Edit_Cls();
+    Edit_G1.clear();
+    Edit_G2.clear();
+    Edit_G3.clear();
+    Edit_de_date1.clear();
+    Edit_de_date2.clear();
+    Edit_de_date3.clear();
+    for (bool TShipment::*slot : timeSlots())
+        this->*slot = false;
+}
+
 void TShipment::Edit_Cls_My()
 {
     Edit_MyZip.clear();

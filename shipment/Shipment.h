@@ -100,6 +100,10 @@ public:
     void Edit_Cls();
     // Empties the sender fields.
     void Edit_Cls_My();
+    // Empties what belongs to one order alone: the recipient, the item names, the preferred
+    // delivery date and the time slot. An order's slip is built on a record so emptied, so it
+    // never carries the values of the slip that was typed (or stored) before it.
+    void clearOrderValues();
     // The address check on this record's line ①, into Label_Warning.
     void Edit_Warning();
 

@@ -244,7 +244,7 @@ void TestColumnMap::composesRows()
     const QStringList got{s.Edit_Zip.text(), s.Edit_Add1, s.Edit_Add2, s.Edit_Custo1, s.Edit_tel.text(), boxes,
                           s.Edit_de_date1, s.Edit_de_date2, s.Edit_de_date3};
     QCOMPARE(got, expected);
-    QCOMPARE(s.Edit_G1, QStringLiteral("いつもの品"));  // the map says nothing of items
+    QCOMPARE(s.Edit_G1, QString());  // the map says nothing of items, and the base's are another slip's
 }
 
 static const QByteArray kItemMap = R"({

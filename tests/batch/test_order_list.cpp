@@ -36,7 +36,6 @@ private slots:
     void readsValues_data();
     void readsValues();
     void rowIsANewRecipientOnTheBase();
-    void timeSlotReplacesTheBasesSlot();
     void warnsOfLongAddressLine_data();
     void warnsOfLongAddressLine();
     void columnsNotSetPerRowAreIgnored();
@@ -258,30 +257,30 @@ void TestOrderList::readsValues()
 
 void TestOrderList::rowIsANewRecipientOnTheBase()
 {
+    // The base is the slip typed before (or stored at the last close): only its sender and
+    // shipping date belong on an order's page.
     TShipment base;
     base.Edit_tel = QStringLiteral("099-999-9999");
     base.Edit_Add1 = QStringLiteral("前回のお届け先");
     base.Edit_G1 = QStringLiteral("菓子");
-    base.Edit_My = QStringLiteral("ショップ");
-    const OrderList::Result r = OrderList::parse("Edit_Custo1\n山田\n", base);
-    QCOMPARE(r.shipments.size(), std::size_t(1));
-    const TShipment &s = r.shipments.front();
-    QCOMPARE(s.Edit_Custo1, QStringLiteral("山田"));
-    QCOMPARE(s.Edit_tel.text(), QString());
-    QCOMPARE(s.Edit_Add1, QString());
-    QCOMPARE(s.Edit_G1, QStringLiteral("菓子"));
-    QCOMPARE(s.Edit_My, QStringLiteral("ショップ"));
-}
-
-void TestOrderList::timeSlotReplacesTheBasesSlot()
-{
-    TShipment base;
+    base.Edit_de_date1 = QStringLiteral("12");
+    base.Edit_de_date2 = QStringLiteral("17");
     base.CheckBox_t1 = true;
-    const OrderList::Result r = OrderList::parse("Edit_Custo1,CheckBox_t4\na,1\nb,0\n", base);
+    base.Edit_My = QStringLiteral("ショップ");
+    base.DateTimePicker_1 = QDate(2026, 12, 14);
+    const OrderList::Result r = OrderList::parse("Edit_Custo1,CheckBox_t4\n山田,1\n佐藤,0\n", base);
     QCOMPARE(r.shipments.size(), std::size_t(2));
-    QVERIFY(!r.shipments[0].CheckBox_t1);
+    for (const TShipment &s : r.shipments) {
+        QCOMPARE(s.Edit_tel.text(), QString());
+        QCOMPARE(s.Edit_Add1, QString());
+        QCOMPARE(s.Edit_G1, QString());
+        QCOMPARE(s.Edit_de_date1 + s.Edit_de_date2, QString());
+        QVERIFY(!s.CheckBox_t1);
+        QCOMPARE(s.Edit_My, QStringLiteral("ショップ"));
+        QCOMPARE(s.DateTimePicker_1, QDate(2026, 12, 14));
+    }
+    QCOMPARE(r.shipments[0].Edit_Custo1, QStringLiteral("山田"));
     QVERIFY(r.shipments[0].CheckBox_t4);
-    QVERIFY(r.shipments[1].CheckBox_t1);  // no slot set in the row: the base's stands
     QVERIFY(!r.shipments[1].CheckBox_t4);
 }
 
