@@ -3,10 +3,12 @@
 #include "orders/OrderPresets.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
+#include "platform/printers/NkPrinter.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -35,7 +37,6 @@ BatchDialog::BatchDialog(const TShipment &base, TNkPrinter &printer, QWidget *pa
         const QString title = QString::fromUtf8(p.title) + (p.confirmed ? QString() : u" [未確認]"_s);
         ComboBox_Preset->addItem(title, QString(p.name));
     }
-    BitBtn_Load = new QPushButton(u"読込"_s, this);
     ListView_Rows = new QTableView(this);
     ListView_Rows->setModel(&m_model);
     ListView_Rows->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -56,7 +57,6 @@ BatchDialog::BatchDialog(const TShipment &base, TNkPrinter &printer, QWidget *pa
     fileRow->addWidget(Edit_File, 1);
     fileRow->addWidget(BitBtn_Browse);
     fileRow->addWidget(ComboBox_Preset);
-    fileRow->addWidget(BitBtn_Load);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(ProgressBar, 1);
     buttons->addWidget(BitBtn_Print);
@@ -69,14 +69,19 @@ BatchDialog::BatchDialog(const TShipment &base, TNkPrinter &printer, QWidget *pa
     layout->addLayout(buttons);
 
     connect(BitBtn_Browse, &QPushButton::clicked, this, &BatchDialog::BitBtn_BrowseClick);
-    connect(BitBtn_Load, &QPushButton::clicked, this, &BatchDialog::BitBtn_LoadClick);
+    connect(Edit_File, &QLineEdit::returnPressed, this, &BatchDialog::loadList);
+    // Another preset reads the same file again; with no file yet there is nothing to read.
+    connect(ComboBox_Preset, &QComboBox::activated, this, [this] {
+        if (!Edit_File->text().isEmpty())
+            loadList();
+    });
     connect(BitBtn_Print, &QPushButton::clicked, this, &BatchDialog::BitBtn_PrintClick);
     connect(BitBtn_Stop, &QPushButton::clicked, this, &BatchDialog::BitBtn_StopClick);
     connect(BitBtn_Close, &QPushButton::clicked, this, &QDialog::reject);
     // Enter or a double click in the list opens the order; Enter never presses a button here,
     // where one would open a file chooser or start a job.
     connect(ListView_Rows, &QTableView::activated, this, &BatchDialog::openRow);
-    for (QPushButton *button : {BitBtn_Browse, BitBtn_Load, BitBtn_Print, BitBtn_Stop, BitBtn_Close})
+    for (QPushButton *button : {BitBtn_Browse, BitBtn_Print, BitBtn_Stop, BitBtn_Close})
         button->setAutoDefault(false);
 
     // Last time's choice; a memory that cannot be read is no reason to refuse the dialog.
@@ -92,11 +97,48 @@ void BatchDialog::BitBtn_BrowseClick()
 {
     const QString file = QFileDialog::getOpenFileName(this, u"注文一覧"_s, Edit_File->text(),
                                                       u"注文一覧 (*.csv *.tsv *.txt);;すべて (*)"_s);
-    if (!file.isEmpty())
-        Edit_File->setText(file);
+    if (file.isEmpty())
+        return;
+    Edit_File->setText(file);
+    loadList();
 }
 
-void BatchDialog::BitBtn_LoadClick()
+void BatchDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // Last time's list is read as the dialog first opens, over it rather than before it, so a
+    // box about the file stands on the dialog; a file gone since is only named, not an error.
+    if (!Edit_File->text().isEmpty() && QFileInfo::exists(Edit_File->text()))
+        QMetaObject::invokeMethod(this, &BatchDialog::loadList, Qt::QueuedConnection);
+}
+
+void BatchDialog::setBase(const TShipment &base)
+{
+    m_session.setBase(base);
+    if (!m_model.rowCount())
+        return;
+    const int current = ListView_Rows->currentIndex().row();
+    QList<int> selected;
+    for (const QModelIndex &index : ListView_Rows->selectionModel()->selectedRows())
+        selected.append(index.row());
+    const int before = m_model.rowCount();
+    loadList();
+    // The same file read again lists the same orders; a file changed since starts afresh.
+    if (m_model.rowCount() != before)
+        return;
+    for (int row : std::as_const(selected))
+        ListView_Rows->selectionModel()->select(m_model.index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (current >= 0) {
+        ListView_Rows->selectionModel()->setCurrentIndex(m_model.index(current, 0), QItemSelectionModel::NoUpdate);
+        ListView_Rows->scrollTo(m_model.index(current, 0));
+    }
+}
+
+void BatchDialog::loadList()
 {
     const QString file = Edit_File->text();
     const QString preset = ComboBox_Preset->currentData().toString();
@@ -134,8 +176,10 @@ BatchSession::Printed BatchDialog::BitBtn_PrintClick()
     BitBtn_Print->setEnabled(false);
     ProgressBar->setValue(0);
     BatchSession::Printed printed = BatchSession::Printed::Declined;
+    int pageCount = 0;
     try {
-        printed = m_session.print(chosen, m_printer, [this](int page, int pages) {
+        printed = m_session.print(chosen, m_printer, [this, &pageCount](int page, int pages) {
+            pageCount = pages;
             ProgressBar->setRange(0, pages);
             ProgressBar->setValue(page - 1);
             // The stop button is heard between two pages.
@@ -148,10 +192,14 @@ BatchSession::Printed BatchDialog::BitBtn_PrintClick()
     m_printing = false;
     BitBtn_Stop->setEnabled(false);
     BitBtn_Print->setEnabled(true);
-    if (printed == BatchSession::Printed::Done)
+    if (printed == BatchSession::Printed::Done) {
         ProgressBar->setValue(ProgressBar->maximum());
-    else
+        const int job = m_printer.lastJobId();
+        Label_Summary->setText(job > 0 ? u"%1件を印刷しました (ジョブ %2)"_s.arg(pageCount).arg(job)
+                                       : u"%1件を印刷しました"_s.arg(pageCount));
+    } else {
         ProgressBar->setValue(0);
+    }
     return printed;
 }
 

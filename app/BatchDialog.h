@@ -17,10 +17,11 @@ namespace mivo {
 class TNkPrinter;
 
 // 「一括印刷」: a shop's order list chosen with its preset (both remembered in the start
-// directory for next time), its orders listed with the check's result, and all of the sound
-// ones or the ones selected printed as one job after the usual question, with a progress bar
-// and a stop that keeps the next page from being drawn (the job is then thrown away whole).
-// An order opened (double click or Enter) is handed to the window by rowOpened.
+// directory for next time), read as soon as it is chosen, its orders listed with the check's
+// result, and all of them or the ones selected printed as one job after the usual question,
+// with a progress bar and a stop that keeps the next page from being drawn (the job is then
+// thrown away whole). An order opened (double click or Enter) is handed to the window by
+// rowOpened; the dialog lives on with its list for the next time it is shown.
 class BatchDialog : public QDialog {
     Q_OBJECT
 
@@ -31,7 +32,6 @@ public:
     QLineEdit *Edit_File = nullptr;
     QPushButton *BitBtn_Browse = nullptr;
     QComboBox *ComboBox_Preset = nullptr;
-    QPushButton *BitBtn_Load = nullptr;
     QTableView *ListView_Rows = nullptr;
     QLabel *Label_Summary = nullptr;
     QProgressBar *ProgressBar = nullptr;
@@ -39,9 +39,13 @@ public:
     QPushButton *BitBtn_Stop = nullptr;
     QPushButton *BitBtn_Close = nullptr;
 
+    // The window's shipment as it is now: a list shown is read again on it, its place kept.
+    void setBase(const TShipment &base);
+    // Chooses a file and reads it at once.
     void BitBtn_BrowseClick();
-    // Reads the file with the preset chosen; a fault of the whole file goes to an error box.
-    void BitBtn_LoadClick();
+    // Reads the file named with the preset chosen; a fault of the whole file goes to an error
+    // box and leaves the list empty.
+    void loadList();
     BatchSession::Printed BitBtn_PrintClick();
     void BitBtn_StopClick() { m_stop = true; }
     void reject() override;
@@ -54,6 +58,9 @@ public:
 signals:
     void rowOpened(const mivo::TShipment &shipment);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void openRow(const QModelIndex &index);
 
@@ -64,6 +71,7 @@ private:
     BatchEntryModel m_model;
     bool m_stop = false;
     bool m_printing = false;
+    bool m_shownOnce = false;
 };
 
 } // namespace mivo

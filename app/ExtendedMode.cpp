@@ -24,6 +24,10 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
     session.postal().setProgramDir(programDir);
     if (auto *status = window.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusBar1_Text")))
         status->setText(statusText());
+    // Where the window says what the last F11 printed.
+    auto *printed = new QLabel(window.StatusBar1);
+    printed->setObjectName(QStringLiteral("StatusBar1_Printed"));
+    window.StatusBar1->addPermanentWidget(printed);
     if (!chooser)
         chooser = [&window](const QStringList &lines) { return AddressChoiceDialog::choose(lines, &window); };
 
@@ -63,13 +67,20 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
         // Through the handlers' route: an order opened from the list reaches the fields.
         window.runAction([&] {
             MainSession &s = window.session();
-            BatchDialog dialog(s.shipment(), s.printer(), &window);
-            dialog.setJournal(&s.journal());
-            QObject::connect(&dialog, &BatchDialog::rowOpened, &dialog, [&](const TShipment &order) {
-                s.shipment() = order;
-                dialog.accept();
-            });
-            dialog.exec();
+            // One dialog for the window's life: an order opened into the window leaves the
+            // list where it was for the next F7.
+            auto *dialog = window.findChild<BatchDialog *>();
+            if (!dialog) {
+                dialog = new BatchDialog(s.shipment(), s.printer(), &window);
+                dialog->setJournal(&s.journal());
+                QObject::connect(dialog, &BatchDialog::rowOpened, dialog, [&window, dialog](const TShipment &order) {
+                    window.session().shipment() = order;
+                    dialog->accept();
+                });
+            } else {
+                dialog->setBase(s.shipment());
+            }
+            dialog->exec();
         });
     });
     window.SpeedButton_F[6]->setToolTip(

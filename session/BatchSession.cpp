@@ -3,10 +3,10 @@
 #include "session/JournalRecorder.h"
 
 #include "orders/OrderPresets.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
 #include "print/BatchPrint.h"
-#include "print/PrintCommand.h"
 
 #include <QDir>
 
@@ -24,6 +24,36 @@ struct Stopped {};
 constexpr auto kSection = u"batch";
 
 } // namespace
+
+void BatchSession::setBase(TShipment base)
+{
+    m_base = std::move(base);
+    m_base.DateTimePicker_1 = Clock::today();
+    m_base.CheckBox_Date_1 = true;
+}
+
+QString BatchSession::printQuestion(int count)
+{
+    return u"%1件を印刷しますか?"_s.arg(count);
+}
+
+QString BatchSession::faultyRefusal(const std::vector<int> &rows)
+{
+    constexpr std::size_t kNamed = 10;
+    QStringList named;
+    for (std::size_t i = 0; i < rows.size() && i < kNamed; ++i)
+        named.append(u"%1行目"_s.arg(rows[i]));
+    QString list = named.join(u", "_s);
+    if (rows.size() > kNamed)
+        list += u" ほか%1件"_s.arg(rows.size() - kNamed);
+    return u"エラーのある注文が%1件あります (%2)。\n"
+           "一覧のファイルを直して読み込み直すか、印刷する注文を選んで下さい。"_s.arg(rows.size()).arg(list);
+}
+
+QString BatchSession::leftOutNote(int count)
+{
+    return u"選んだ注文のうち%1件はエラーがあるため印刷しません。"_s.arg(count);
+}
 
 std::optional<QString> BatchSession::load(const QString &path, const QString &preset)
 {
@@ -74,22 +104,36 @@ BatchSession::Printed BatchSession::print(const std::vector<int> &chosen, TNkPri
                                           JournalRecorder *journal)
 {
     std::vector<TShipment> pages;
+    std::vector<int> faultyRows;
     const auto take = [&](const Entry &e) {
         if (e.shipment >= 0 && e.errors.isEmpty())
             pages.push_back(m_shipments[std::size_t(e.shipment)]);
+        else
+            faultyRows.push_back(e.row);
     };
     if (chosen.empty()) {
         for (const Entry &e : m_entries)
             take(e);
+        if (!faultyRows.empty()) {
+            MessageBox::error(faultyRefusal(faultyRows));
+            return Printed::Refused;
+        }
     } else {
         for (int index : chosen) {
             if (index >= 0 && std::size_t(index) < m_entries.size())
                 take(m_entries[std::size_t(index)]);
         }
     }
+    if (pages.empty() && !faultyRows.empty()) {
+        MessageBox::error(faultyRefusal(faultyRows));
+        return Printed::Refused;
+    }
     if (pages.empty())
         return Printed::NothingChosen;
-    if (MessageBox::question(PrintCommand::question()) != MessageBox::Answer::Yes)
+    QString question = printQuestion(int(pages.size()));
+    if (!faultyRows.empty())
+        question = leftOutNote(int(faultyRows.size())) + u'\n' + question;
+    if (MessageBox::question(question) != MessageBox::Answer::Yes)
         return Printed::Declined;
     try {
         BatchPrint::run(pages, printer, [&](int page, int count) {
@@ -108,7 +152,7 @@ BatchSession::Printed BatchSession::print(const std::vector<int> &chosen, TNkPri
 
 QString BatchSession::memoryPath(const QString &startDir)
 {
-    return QDir(startDir).filePath(u"mivo_batch.ini"_s);
+    return QDir(startDir).filePath(memoryFileName());
 }
 
 void BatchSession::remember(const QString &startDir, const QString &file, const QString &preset)

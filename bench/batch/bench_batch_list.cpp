@@ -59,7 +59,7 @@ int main(int argc, char **argv)
         dialog.ComboBox_Preset->setCurrentIndex(dialog.ComboBox_Preset->findData(QStringLiteral("amazon")));
         QElapsedTimer clock;
         clock.start();
-        dialog.BitBtn_LoadClick();
+        dialog.loadList();
         // The list laid out and painted once.
         dialog.ListView_Rows->viewport()->repaint();
         QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 // listed with the check's result, printed on a recording printer with scripted boxes.
 #include "app/BatchDialog.h"
 #include "app/BatchEntryModel.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "tests/support/RecordingPrinter.h"
 #include "print/PrintCommand.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -67,7 +69,7 @@ void choose(BatchDialog &d, const QString &file, const QString &preset)
 {
     d.Edit_File->setText(file);
     d.ComboBox_Preset->setCurrentIndex(d.ComboBox_Preset->findData(preset));
-    d.BitBtn_LoadClick();
+    d.loadList();
 }
 
 } // namespace
@@ -97,23 +99,33 @@ private slots:
                  QStringLiteral("CheckBox_t1, CheckBox_t2: more than one time slot is set"));
     }
 
-    // All sound orders, or the ones selected; a bad one is never printed, and No prints nothing.
+    // All orders or the ones selected, after a question that counts them: printing all is
+    // refused while one is faulty, and a faulty one selected is left out with a word first.
     void printsAChoiceAsOneJob_data()
     {
         QTest::addColumn<QList<int>>("selected");
-        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<Box::Box>("box");
         QTest::addColumn<int>("printed");  // BatchSession::Printed
         QTest::addColumn<int>("pages");
-        QTest::newRow("nothing selected: every sound order") << QList<int>{} << Answer::Yes << int(BatchSession::Printed::Done) << 2;
-        QTest::newRow("one selected") << QList<int>{1} << Answer::Yes << int(BatchSession::Printed::Done) << 1;
-        QTest::newRow("a bad one among the selected") << QList<int>{0, 2} << Answer::Yes << int(BatchSession::Printed::Done) << 1;
-        QTest::newRow("answered No") << QList<int>{} << Answer::No << int(BatchSession::Printed::Declined) << 0;
+        const QString one = BatchSession::printQuestion(1);
+        QTest::newRow("nothing selected, one faulty: refused, its row named")
+            << QList<int>{} << Box::error(QStringLiteral("エラーのある注文が1件あります (4行目)"))
+            << int(BatchSession::Printed::Refused) << 0;
+        QTest::newRow("one selected") << QList<int>{1} << Box::question(one, Answer::Yes)
+                                      << int(BatchSession::Printed::Done) << 1;
+        QTest::newRow("a faulty one among the selected: counted, then asked")
+            << QList<int>{0, 2} << Box::question(BatchSession::leftOutNote(1) + u'\n' + one, Answer::Yes)
+            << int(BatchSession::Printed::Done) << 1;
+        QTest::newRow("only faulty ones selected: refused")
+            << QList<int>{2} << Box::error(QStringLiteral("(4行目)")) << int(BatchSession::Printed::Refused) << 0;
+        QTest::newRow("answered No") << QList<int>{0, 1} << Box::question(BatchSession::printQuestion(2), Answer::No)
+                                     << int(BatchSession::Printed::Declined) << 0;
     }
 
     void printsAChoiceAsOneJob()
     {
         QFETCH(QList<int>, selected);
-        QFETCH(Answer, answer);
+        QFETCH(Box::Box, box);
         QFETCH(int, printed);
         QFETCH(int, pages);
         Fixture f;
@@ -123,23 +135,43 @@ private slots:
             d->ListView_Rows->selectionModel()->select(d->model().index(row, 0),
                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         {
-            Box boxes{Box::question(PrintCommand::question(), answer)};
+            MessageBox::Script boxes{box};
             QCOMPARE(int(d->BitBtn_PrintClick()), printed);
         }
         QCOMPARE(f.pages(), pages);
         QCOMPARE(f.printer.log().contains(QStringLiteral("begin %1").arg(PrintCommand::jobTitle())), pages > 0);
     }
 
-    void printsNothingWhenOnlyBadOrdersAreChosen()
+    // The window's slip (its preferred date, slot, items, shipping date) reaches no order's
+    // page: each takes the order's values on the window's sender and today's date.
+    void ordersTakeNothingOfTheWindowsSlip()
     {
         Fixture f;
+        f.base.Edit_de_date1 = QStringLiteral("12");
+        f.base.Edit_de_date2 = QStringLiteral("17");
+        f.base.CheckBox_t1 = true;
+        f.base.Edit_G1 = QStringLiteral("前の品名");
+        f.base.CheckBox_Date_1 = false;
+        f.base.DateTimePicker_1 = Clock::today().addDays(-3);
         auto d = f.dialog();
-        choose(*d, f.mixed, QString());
-        d->ListView_Rows->selectionModel()->select(d->model().index(2, 0),
-                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        Box noBoxes{};
-        QCOMPARE(d->BitBtn_PrintClick(), BatchSession::Printed::NothingChosen);
-        QVERIFY(f.printer.log().isEmpty());
+        choose(*d, fixture(QStringLiteral("presets/amazon.tsv")), QStringLiteral("amazon"));
+        QSignalSpy opened(d.get(), &BatchDialog::rowOpened);
+        emit d->ListView_Rows->activated(d->model().index(0, 0));
+        QCOMPARE(opened.size(), 1);
+        const TShipment s = opened.at(0).at(0).value<TShipment>();
+        QCOMPARE(s.Edit_de_date1 + s.Edit_de_date2, QString());
+        QVERIFY(!s.CheckBox_t1);
+        QVERIFY(s.CheckBox_Date_1);
+        QCOMPARE(s.DateTimePicker_1, Clock::today());
+        QVERIFY(!s.Edit_G1.isEmpty() && s.Edit_G1 != QStringLiteral("前の品名"));
+        QCOMPARE(s.Edit_My, QStringLiteral("ミボ商店"));
+        {
+            MessageBox::Script boxes{Box::question(BatchSession::printQuestion(2), Answer::Yes)};
+            QCOMPARE(d->BitBtn_PrintClick(), BatchSession::Printed::Done);
+        }
+        for (const QString &line : f.printer.log())
+            QVERIFY2(!line.contains(QStringLiteral("○")) && !line.contains(QStringLiteral("前の品名")), qPrintable(line));
+        QCOMPARE(d->Label_Summary->text(), QStringLiteral("2件を印刷しました"));
     }
 
     // A stop keeps the next page from being drawn and throws the job away whole.
@@ -148,7 +180,7 @@ private slots:
         Fixture f;
         BatchSession session(f.base);
         QCOMPARE(session.load(fixture(QStringLiteral("presets/yahoo.csv")), QStringLiteral("yahoo")), std::nullopt);
-        Box boxes{Box::question(PrintCommand::question(), Answer::Yes)};
+        Box boxes{Box::question(BatchSession::printQuestion(2), Answer::Yes)};
         int drawn = 0;
         QCOMPARE(session.print({}, f.printer, [&](int page, int) { drawn = page; return page < 2; }),
                  BatchSession::Printed::Cancelled);
@@ -157,8 +189,10 @@ private slots:
         QCOMPARE(f.pages(), 0);
     }
 
-    // The file and preset are there again next time; an order opened goes to the window.
-    void remembersTheChoiceAndOpensAnOrder()
+    // The file and preset are there again next time, read as the dialog opens; choosing
+    // another preset reads the file again at once; an order opened goes to the window, and the
+    // list stays for the next time, its place kept, read on the window's new base.
+    void remembersTheChoiceAndKeepsTheList()
     {
         Fixture f;
         const QString file = fixture(QStringLiteral("presets/amazon.tsv"));
@@ -170,10 +204,10 @@ private slots:
         auto d = f.dialog();
         QCOMPARE(d->Edit_File->text(), file);
         QCOMPARE(d->ComboBox_Preset->currentData().toString(), QStringLiteral("amazon"));
-        d->BitBtn_LoadClick();
         QSignalSpy opened(d.get(), &BatchDialog::rowOpened);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QTRY_COMPARE(d->model().rowCount(), 2);
         d->ListView_Rows->setFocus();
         d->ListView_Rows->setCurrentIndex(d->model().index(1, 0));
         QTest::keyClick(d->ListView_Rows, Qt::Key_Return);
@@ -182,6 +216,22 @@ private slots:
         QCOMPARE(s.Edit_Custo1, QStringLiteral("佐藤 花子"));
         QCOMPARE(s.Edit_My, QStringLiteral("ミボ商店"));  // on the window's base
         QVERIFY(d->isVisible());
+
+        TShipment changed = f.base;
+        changed.Edit_My = QStringLiteral("二号店");
+        d->setBase(changed);
+        QCOMPARE(d->model().rowCount(), 2);
+        QCOMPARE(d->ListView_Rows->currentIndex().row(), 1);
+        QTest::keyClick(d->ListView_Rows, Qt::Key_Return);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.at(1).at(0).value<TShipment>().Edit_My, QStringLiteral("二号店"));
+
+        {
+            Box boxes{Box::error(QStringLiteral("no column Shipping Name"))};
+            d->ComboBox_Preset->setCurrentIndex(d->ComboBox_Preset->findData(QStringLiteral("shopify")));
+            emit d->ComboBox_Preset->activated(d->ComboBox_Preset->currentIndex());
+        }
+        QCOMPARE(d->model().rowCount(), 0);
     }
 
     // A file none of whose rows can be listed says why in an error box and lists nothing.
