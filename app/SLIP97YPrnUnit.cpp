@@ -112,22 +112,45 @@ void TForm_SLIP97YPrn::FormShow()
     QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (frame.isNull() && owner && owner->windowHandle())
         frame = owner->windowHandle()->frameMargins();
-    setFixedSize(OuterWidth - frame.left() - frame.right(), OuterHeight - frame.top() - frame.bottom());
+    const int outerHeight = OuterHeight + (Label_Unit ? Label_Unit->height() + 6 : 0);
+    setFixedSize(OuterWidth - frame.left() - frame.right(), outerHeight - frame.top() - frame.bottom());
     // Centred on the main window by our own reckoning: Qt's centring guesses a title bar for a
     // window not framed yet, and the first showing came out higher than the rest.
     if (owner) {
         const QRect outer = owner->frameGeometry();
-        move(outer.x() + (outer.width() - OuterWidth) / 2, outer.y() + (outer.height() - OuterHeight) / 2);
+        move(outer.x() + (outer.width() - OuterWidth) / 2, outer.y() + (outer.height() - outerHeight) / 2);
     }
 
     const PositionAdjustment::Offsets offsets = m_adjustment->FormShow();
     SaNumEdit_TOP->setText(offsets.top);
     SaNumEdit_LEFT->setText(offsets.left);
+    refreshUnit();
     SaNumEdit_TOP->setFocus(Qt::TabFocusReason);
     // The field may still hold the focus from the last opening, which is no entering; typing
     // must replace the offset all the same.
     if (SaNumEdit_TOP->autoSelect())
         SaNumEdit_TOP->SelectAll();
+}
+
+void TForm_SLIP97YPrn::showUnit(int xDpi, int yDpi)
+{
+    m_xDpi = xDpi;
+    m_yDpi = yDpi;
+    if (!Label_Unit) {
+        Label_Unit = new QLabel(this);
+        Label_Unit->setObjectName(QStringLiteral("Label_Unit"));
+        Label_Unit->setAlignment(Qt::AlignCenter);
+        Label_Unit->setGeometry(4, 128, OuterWidth - 20, 2 * Label_Unit->fontMetrics().height() + 2);
+        for (TSaNumEdit *field : {SaNumEdit_TOP, SaNumEdit_LEFT})
+            connect(field, &TSaNumEdit::OnChange, this, &TForm_SLIP97YPrn::refreshUnit);
+    }
+    refreshUnit();
+}
+
+void TForm_SLIP97YPrn::refreshUnit()
+{
+    if (Label_Unit)
+        Label_Unit->setText(PositionAdjustment::unitNote(m_xDpi, m_yDpi, SaNumEdit_TOP->text(), SaNumEdit_LEFT->text()));
 }
 
 void TForm_SLIP97YPrn::SaNumEdit_TOPKeyDown(TSaNumEdit *, int &key, Qt::KeyboardModifiers)
@@ -164,8 +187,9 @@ void TForm_SLIP97YPrn::BitBtn_MRGNClick()
 
 void TForm_SLIP97YPrn::keyPressEvent(QKeyEvent *event)
 {
-    // There is no cancel: Esc must not close the dialog as QDialog would.
-    if (event->matches(QKeySequence::Cancel)) {
+    // There is no cancel: Esc must not close the dialog as QDialog would. The extended mode's
+    // dialog, which says what its numbers mean, lets Esc leave it unstored.
+    if (event->matches(QKeySequence::Cancel) && !Label_Unit) {
         event->accept();
         return;
     }

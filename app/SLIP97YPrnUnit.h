@@ -29,6 +29,9 @@ public:
     int ShowModal();
     // ShowModal on adjustment, which stays the dialog's from then on.
     void execute(PositionAdjustment &adjustment) override;
+    // The extended mode's dialog: a line under the button names the unit and the millimetres
+    // the offsets make, and Esc closes it (what was typed is not stored).
+    void showUnit(int xDpi, int yDpi) override;
 
     TSaNumEdit *SaNumEdit_TOP = nullptr;
     TSaNumEdit *SaNumEdit_LEFT = nullptr;
@@ -36,6 +39,7 @@ public:
     QGroupBox *GroupBox1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
+    QLabel *Label_Unit = nullptr;  // the extended mode's
 
     void FormShow();
     void SaNumEdit_TOPKeyDown(TSaNumEdit *sender, int &key, Qt::KeyboardModifiers shift);
@@ -50,7 +54,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void refreshUnit();
+
     PositionAdjustment *m_adjustment;
+    int m_xDpi = 0;
+    int m_yDpi = 0;
 };
 
 } // namespace mivo

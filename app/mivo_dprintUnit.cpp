@@ -25,6 +25,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -655,6 +656,7 @@ void TForm_Main::afterFirstPaint()
 {
     if (m_session.started())
         return;
+    placeAgainOnceFramed();
     positionDialog();
     FormShow();
 }
@@ -666,6 +668,34 @@ void TForm_Main::placeOnScreen(const QRect &available)
     QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (frame.isNull())
         frame = QMargins(4, 32, 4, 4);
+    placeOnScreen(available, frame);
+}
+
+void TForm_Main::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeAgainOnceFramed();
+}
+
+void TForm_Main::placeAgainOnceFramed()
+{
+    // Framing moves the window: that is when the real frame is first known. Placed again once,
+    // and only when it differs from the frame placed for, so a move by the user is left alone.
+    if (m_framePlaced || !m_shown || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    m_framePlaced = true;
+    if (frame == m_placedFrame)
+        return;
+    if (QScreen *s = screen())
+        placeOnScreen(s->availableGeometry(), frame);
+}
+
+void TForm_Main::placeOnScreen(const QRect &available, const QMargins &frame)
+{
+    m_placedFrame = frame;
     const int roomWidth = available.width() - frame.left() - frame.right();
     const int roomHeight = available.height() - frame.top() - frame.bottom();
     const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
@@ -744,6 +774,8 @@ void TForm_Main::SpeedButton_F11Click()
 {
     Focus focus = Focus::Stay;
     handle([&] { focus = m_session.SpeedButton_F11Click(); });
+    if (auto *note = StatusBar1->findChild<QLabel *>(u"StatusBar1_Printed"_s))
+        note->setText(m_session.printedNote());
     applyFocus(focus);
 }
 
@@ -916,7 +948,7 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
     const QString name = w->parentWidget() == DateTimePicker_1 ? DateTimePicker_1->objectName() : w->objectName();
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (functionKey(key))
+        if (functionKey(key) || printOrExitAnywhere(key))
             return true;
         // The date editor steps through year, month and day on Tab; one Tab leaves it, as it
         // leaves every other control.
@@ -936,9 +968,24 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+bool TForm_Main::printOrExitAnywhere(QKeyEvent *event)
+{
+    // Ticking the time slot is often the last step before printing: in the extended mode F11
+    // and F2 are heard from every control, buttons and boxes included.
+    if (!m_session.extended() || event->modifiers() != Qt::NoModifier)
+        return false;
+    if (event->key() == Qt::Key_F11)
+        SpeedButton_F11Click();
+    else if (event->key() == Qt::Key_F2)
+        SpeedButton_F2Click();
+    else
+        return false;
+    return true;
+}
+
 void TForm_Main::keyPressEvent(QKeyEvent *event)
 {
-    if (functionKey(event))
+    if (functionKey(event) || printOrExitAnywhere(event))
         return;
     QWidget *focused = QApplication::focusWidget();
     if (focused && focused != this) {

@@ -52,8 +52,11 @@ public:
 
     // Centres the window in a screen's available area. Where the window with its frame is
     // larger (a laptop screen at 125 %), it shrinks to the area and its page scrolls, so the
-    // title bar and every control stay in reach. Runs at the first show; tests call it.
+    // title bar and every control stay in reach. Runs at the first show, and again once the
+    // window manager's frame is known if it differs from the one assumed; tests call it with
+    // the frame to place for.
     void placeOnScreen(const QRect &available);
+    void placeOnScreen(const QRect &available, const QMargins &frame);
 
     // An idle function key (1 to 12) given a caption and an action: its button shows the caption
     // and is enabled, and the key runs the action wherever the focus is in the window. The
@@ -152,6 +155,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -179,6 +183,8 @@ private:
     // The control bound to an entry field of the record; ends the program when there is none of
     // the field's kind.
     QWidget *boundControl(const ShipmentField &field) const;
+    bool printOrExitAnywhere(QKeyEvent *event);
+    void placeAgainOnceFramed();
     bool functionKey(QKeyEvent *event);
 
     QScrollArea *m_scroll = nullptr;
@@ -188,6 +194,10 @@ private:
     std::unique_ptr<MemoReflowMetrics> m_reflow;
     QString m_startDir;
     bool m_shown = false;
+    // The frame the window was last placed for; a window manager tells its frame only after
+    // the window is shown, and a taller one than assumed would push the title bar off screen.
+    QMargins m_placedFrame;
+    bool m_framePlaced = false;
     bool m_painted = false;
     bool m_writing = false;
     std::function<void()> m_functionKeys[12];

@@ -38,6 +38,19 @@ QString PositionAdjustment::questionText()
     return QStringLiteral("印字位置調整の余白を登録しますか?");
 }
 
+QString PositionAdjustment::unitNote(int xDpi, int yDpi, const QString &top, const QString &left)
+{
+    if (xDpi <= 0 || yDpi <= 0)
+        return QStringLiteral("単位: プリンタのドット");
+    const auto millimetres = [](const QString &dots, int dpi) {
+        return QString::number(offsetText(dots).toLongLong() * 25.4 / dpi, 'f', 2);
+    };
+    const QString resolution = xDpi == yDpi ? QStringLiteral("%1 dpi").arg(xDpi)
+                                            : QStringLiteral("%1 × %2 dpi").arg(xDpi).arg(yDpi);
+    return QStringLiteral("単位: プリンタのドット (%1)\n上 %2 mm / 左 %3 mm")
+        .arg(resolution, millimetres(top, yDpi), millimetres(left, xDpi));
+}
+
 QString PositionAdjustment::filePath() const
 {
     return PrinterRegistration::filePath(m_shipment);

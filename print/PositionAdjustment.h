@@ -44,6 +44,9 @@ public:
     QString filePath() const;
 
     static QString questionText();
+    // The offsets' unit and the millimetres the typed offsets make at the printer's resolution
+    // (0: not known).
+    static QString unitNote(int xDpi, int yDpi, const QString &top, const QString &left);
 
 private:
     TShipment &m_shipment;
@@ -57,6 +60,9 @@ class TPositionDialog {
 public:
     virtual ~TPositionDialog() = default;
     virtual void execute(PositionAdjustment &adjustment) = 0;
+    // The extended mode's word on the unit: dots per inch of the printer the offsets are for
+    // (0 when it could not be asked). A dialog that shows no unit ignores it.
+    virtual void showUnit(int xDpi, int yDpi) { (void)xDpi, (void)yDpi; }
 };
 
 } // namespace mivo

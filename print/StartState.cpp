@@ -8,10 +8,12 @@
 #include "shipment/Shipment.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace mivo {
 
-void StartState::load(TShipment &s, PrinterRegistration &registration, const QString &startDir, int senderTab)
+void StartState::load(TShipment &s, PrinterRegistration &registration, const QString &startDir, int senderTab,
+                      Sender sender)
 {
     s.DateTimePicker_1 = Clock::today();
     // Without a trailing separator; a root keeps its own.
@@ -26,7 +28,8 @@ void StartState::load(TShipment &s, PrinterRegistration &registration, const QSt
     // A stored choice the list lacks: the lookup above already ran with no feed name.
     if (s.ComboBox_SEL < 0 || s.ComboBox_SEL >= TShipment::paperFeedNames().size())
         s.ComboBox_SEL = 0;
-    SenderProfiles::load(s.Label_CurrentDir, senderTab, s);
+    if (sender == Sender::Required || QFileInfo::exists(SenderProfiles::path(s.Label_CurrentDir, senderTab)))
+        SenderProfiles::load(s.Label_CurrentDir, senderTab, s);
 }
 
 TShipment StartState::load(TNkPrinter &printer, const QString &startDir, int senderTab)

@@ -16,9 +16,11 @@ class StartState {
 public:
     // Loads it into shipment, selecting the printer through registration (which works on the
     // same shipment). The first failing step raises its error and the steps after it do not run.
-    // senderTab is 0 to 9.
+    // senderTab is 0 to 9. A sender profile never saved is an error unless it may be missing,
+    // when the sender fields stay empty.
+    enum class Sender { Required, MayBeMissing };
     static void load(TShipment &shipment, PrinterRegistration &registration, const QString &startDir,
-                     int senderTab);
+                     int senderTab, Sender sender = Sender::Required);
     // The same on a shipment of its own, for callers without a window.
     static TShipment load(TNkPrinter &printer, const QString &startDir, int senderTab);
 };

@@ -1,6 +1,8 @@
 #include "session/MainSession.h"
 
 #include "session/ErrorGuard.h"
+#include "session/StartGuide.h"
+#include "platform/Exceptions.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/printers/NkPrinter.h"
@@ -30,7 +32,19 @@ Focus MainSession::FormShow(const QString &startDir)
     if (m_started)
         return Focus::Stay;
     m_started = true;
-    const bool ran = ErrorGuard::run([&] { loadBase(startDir, 0); });
+    // In the extended mode a folder that is not set up yet is guided through, not reported as
+    // a file error: the sender profile never saved is simply empty.
+    const bool ran = ErrorGuard::run([&] {
+        const TNkPrinter::ListHold oneList(m_printer);
+        StartState::load(m_shipment, m_registration, startDir, 0,
+                         m_extended ? StartState::Sender::MayBeMissing : StartState::Sender::Required);
+    });
+    if (ran && m_extended) {
+        const std::vector<StartGuide::Step> steps =
+            StartGuide::missing(m_shipment.Label_CurrentDir, m_shipment.paperFeedText());
+        if (!steps.empty())
+            MessageBox::notice(StartGuide::message(steps));
+    }
     return ran ? Focus::Edit_Zip : Focus::Stay;
 }
 
@@ -84,6 +98,8 @@ Focus MainSession::SpeedButton_F11Click()
     if (MessageBox::question(PrintCommand::question()) != MessageBox::Answer::Yes)
         return Focus::Edit_G1;
     PrintCommand::run(m_shipment, m_printer);
+    if (m_extended)
+        m_printedNote = printedNote(m_shipment.ComboBox1.text, m_printer.lastJobId());
     m_journal.recordPrint(m_shipment, m_printer);
     return Focus::Stay;
 }
@@ -140,11 +156,40 @@ void MainSession::ComboBox_SELChange(int feed)
 void MainSession::BitBtn_PrnSetClick(TNkPrinterSetupDialog &dialog)
 {
     m_registration.BitBtn_PrnSetClick(dialog);
+    // Confirmed or cancelled, the dialog registers the printer selected after it: say which.
+    if (m_extended)
+        MessageBox::notice(registeredNotice(m_shipment.paperFeedText(), m_shipment.ComboBox1.text,
+                                            m_shipment.Label_Prn_Top, m_shipment.Label_Prn_Left));
 }
 
 void MainSession::BitBtn_PrnSet2Click(TPositionDialog &dialog)
 {
+    if (m_extended) {
+        // The offsets are printer dots: the dialog says how large one is on this printer. A
+        // printer that cannot say leaves the unit without its size, not the dialog unopened.
+        int xDpi = 0, yDpi = 0;
+        try {
+            const TNkPrinter::ListHold oneList(m_printer);
+            xDpi = PrintCommand::effectiveResolution(m_printer.xDpi(), m_printer.xScale());
+            yDpi = PrintCommand::effectiveResolution(m_printer.yDpi(), m_printer.yScale());
+        } catch (const Exception &) {
+        }
+        dialog.showUnit(xDpi, yDpi);
+    }
     dialog.execute(m_adjustment);
+}
+
+QString MainSession::printedNote(const QString &printer, int job)
+{
+    return job > 0 ? QStringLiteral("印刷しました: %1 (ジョブ %2)").arg(printer).arg(job)
+                   : QStringLiteral("印刷しました: %1").arg(printer);
+}
+
+QString MainSession::registeredNotice(const QString &feed, const QString &printer, const QString &top,
+                                      const QString &left)
+{
+    return QStringLiteral("「%1」に、プリンタ「%2」を登録しました。\n印刷位置の余白: 上 %3 / 左 %4 (プリンタのドット)")
+        .arg(feed, printer, top.isEmpty() ? QStringLiteral("0") : top, left.isEmpty() ? QStringLiteral("0") : left);
 }
 
 PositionAdjustment::Result MainSession::BitBtn_MRGNClick(PositionAdjustment &adjustment, const QString &top,

@@ -44,7 +44,8 @@ public:
     // The start sequence, once: today's date, the start directory, cleared fields, the
     // settings file, the printer, the registration of the feed, the first sender profile. The
     // first failing step is reported in an error box and ends the sequence; the answer is
-    // where the focus goes (Edit_Zip when every step ran).
+    // where the focus goes (Edit_Zip when every step ran). In the extended mode a sender
+    // profile never saved is no error, and what the folder still lacks is said as steps.
     Focus FormShow(const QString &startDir);
     // The loading part of the start sequence, with sender tab senderTab (0 to 9) instead of the
     // first: the first failing step is raised to the caller, and the steps after it do not run.
@@ -64,6 +65,12 @@ public:
     bool SpeedButton_F2Click(Focus &focus);
     // The print command with its question; "いいえ" sends the focus to the first item name.
     Focus SpeedButton_F11Click();
+    // In the extended mode, what the last print sent where (printer, job), for the status bar;
+    // empty before one.
+    const QString &printedNote() const { return m_printedNote; }
+    static QString printedNote(const QString &printer, int job);
+    static QString registeredNotice(const QString &feed, const QString &printer, const QString &top,
+                                    const QString &left);
     // The recipient clear button: asks first; the focus stays.
     void BitBtn_CLSClick();
     // The memo clear button: both memos, without asking.
@@ -114,6 +121,7 @@ private:
     bool m_started = false;
     bool m_settingsWritten = false;
     bool m_extended = false;
+    QString m_printedNote;
     PostalFlow m_postal{m_shipment};
 };
 

@@ -5,9 +5,12 @@
 #include "app/mivo_dprintUnit.h"
 #include "session/PostalFlow.h"
 #include "platform/Clock.h"
+#include "platform/Cp932Codec.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/MessageBox.h"
 #include "tests/support/RecordingPrinter.h"
+#include "print/PrinterRegistration.h"
+#include "session/StartGuide.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
 
@@ -43,6 +46,9 @@ QByteArray readBytes(const QString &path)
 // and closed, the program must give it back byte for byte.
 QByteArray todaysSettings() { return readBytes(QStringLiteral(MIVO_TEST_DATA "/postal/settings_today.ini")); }
 
+const QByteArray kRegistration = Cp932Codec::encode(QStringLiteral("[連続(４インチ)]\r\nPrnName=Office\r\nPrnNoIndex=0\r\n"
+                                               "mivoPrn_Top=0\r\nmivoPrn_Left=0\r\n"));
+
 // A window in its own start folder holding the settings above, a sender and the postal table.
 struct Fixture {
     QTemporaryDir dir;
@@ -66,6 +72,11 @@ struct Fixture {
         s.Edit_My = QStringLiteral("佐藤 花子");
         s.Edit_MyTEL = QStringLiteral("06-9876-5432");
         SenderProfiles::save(dir.path(), 0, s);
+        // A folder set up for the feed the settings choose, so no start is guided.
+        QFile registration(PrinterRegistration::path(dir.path()));
+        registration.open(QIODevice::WriteOnly);
+        registration.write(kRegistration);
+        registration.close();
         if (!testing::writePostalFixture(dir.path()))
             qFatal("cannot write the postal table");
     }
@@ -118,6 +129,9 @@ private slots:
     void choiceList();
     void help();
     void checkBeforePrint();
+    void printKeyFromEveryControl_data();
+    void firstStartGuides();
+    void printKeyFromEveryControl();
     void journalOnlyInTheExtendedMode_data();
     void journalOnlyInTheExtendedMode();
     void damagedTable();
@@ -161,7 +175,7 @@ void TestExtendedMode::modeSwitch()
     }
     w.close();
     QCOMPARE(readBytes(SettingsFile::path(f.dir.path())), todaysSettings());
-    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("mivo_a500.ini"))));
+    QCOMPARE(readBytes(PrinterRegistration::path(f.dir.path())), kRegistration);
 }
 
 void TestExtendedMode::addressSearchKey_data()
@@ -371,6 +385,86 @@ void TestExtendedMode::damagedTable()
         QTest::keyClick(w.Edit_Zip, Qt::Key_F11);
     }
     QVERIFY(f.printer.log().contains(QStringLiteral("begin mivo_ZELBRA  ")));
+}
+
+void TestExtendedMode::printKeyFromEveryControl_data()
+{
+    QTest::addColumn<bool>("extended");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("plain, time-slot box: idle") << false << "CheckBox_t1" << false;
+    QTest::newRow("plain, save button: idle") << false << "BitBtn_My" << false;
+    QTest::newRow("plain, item name: prints") << false << "Edit_G3" << true;
+    QTest::newRow("extended, time-slot box") << true << "CheckBox_t1" << true;
+    QTest::newRow("extended, save button") << true << "BitBtn_My" << true;
+    QTest::newRow("extended, transfer button") << true << "BitBtn_1" << true;
+    QTest::newRow("extended, memo") << true << "Memo1" << true;
+}
+
+// F11 asks the print question where the window hears it; F2 likewise asks to end.
+void TestExtendedMode::printKeyFromEveryControl()
+{
+    QFETCH(bool, extended);
+    QFETCH(QString, control);
+    QFETCH(bool, asked);
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(extended);
+    }
+    TForm_Main &w = *f.form;
+    w.Edit_Zip->setText(QStringLiteral("100-0001"));
+    w.Edit_Add1->setText(QStringLiteral("東京都千代田区千代田1-1"));
+    auto *target = w.findChild<QWidget *>(control);
+    QVERIFY(target);
+    target->setFocusPolicy(Qt::StrongFocus);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    if (asked) {
+        Box boxes{Box::question(QStringLiteral("印刷しますか?"), Answer::No),
+                  Box::question(QStringLiteral("終了しますか?"), Answer::No)};
+        QTest::keyClick(target, Qt::Key_F11);
+        QTest::keyClick(target, Qt::Key_F2);
+    } else {
+        Box noBoxes;
+        QTest::keyClick(target, Qt::Key_F11);
+        QTest::keyClick(target, Qt::Key_F2);
+    }
+}
+
+// An empty folder: the plain mode reports the missing sender file as it always did; the
+// extended mode says what to set up, in one box, and after a registration says what it stored.
+void TestExtendedMode::firstStartGuides()
+{
+    QTemporaryDir empty;
+    Clock::Fixed today{QDate(2026, 12, 14)};
+    RecordingPrinter printer{{RecordingPrinter::Device{QStringLiteral("Office")}}};
+    {
+        TForm_Main plain(printer);
+        plain.setStartDirectory(empty.path());
+        Box boxes{Box::error(QStringLiteral("my0.txt"))};
+        plain.FormShow();
+    }
+    TForm_Main w(printer);
+    w.setStartDirectory(empty.path());
+    ExtendedMode::install(w, QStringLiteral("9.8.7"), QString());
+    using Step = StartGuide::Step;
+    {
+        Box boxes{Box::notice(StartGuide::message({Step::Sender, Step::Printer, Step::Position}))};
+        w.FormShow();
+    }
+    QCOMPARE(w.Edit_MyZip->text(), QString());
+
+    struct Cancelled : TNkPrinterSetupDialog {
+        bool execute(TNkPrinter &) override { return false; }
+    } setup;
+    w.setPrinterSetupDialog(&setup);
+    {
+        Box boxes{Box::notice(MainSession::registeredNotice(QStringLiteral("手差し"), QStringLiteral("Office"),
+                                                            QStringLiteral("0"), QStringLiteral("0")))};
+        w.BitBtn_PrnSet->click();
+    }
+    QVERIFY(QFile::exists(PrinterRegistration::path(empty.path())));
 }
 
 QTEST_MAIN(TestExtendedMode)

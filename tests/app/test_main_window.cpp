@@ -912,12 +912,16 @@ void TestMainWindow::registrationWriteFailureSaysWrite()
 void TestMainWindow::smallScreen_data()
 {
     QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
     QTest::addColumn<bool>("scrolls");
     // In the window's own pixels: a screen at 125 % has 4/5 of its pixels for the window.
-    QTest::newRow("1366×768 at 100 % with a panel") << QRect(0, 0, 1366, 728) << false;
-    QTest::newRow("1366×768 at 125 % with a panel") << QRect(0, 0, 1093, 582) << true;
-    QTest::newRow("1366×768 at 125 %, panel on top") << QRect(0, 26, 1093, 588) << true;
-    QTest::newRow("a narrow screen as well") << QRect(0, 0, 600, 500) << true;
+    const QMargins assumed(4, 32, 4, 4);
+    QTest::newRow("1366×768 at 100 % with a panel") << QRect(0, 0, 1366, 728) << assumed << false;
+    QTest::newRow("1366×768 at 125 % with a panel") << QRect(0, 0, 1093, 582) << assumed << true;
+    QTest::newRow("1366×768 at 125 %, panel on top") << QRect(0, 26, 1093, 588) << assumed << true;
+    QTest::newRow("1366×768 at 125 %, a window manager's tall frame")
+        << QRect(0, 0, 1093, 614) << QMargins(1, 52, 1, 1) << true;
+    QTest::newRow("a narrow screen as well") << QRect(0, 0, 600, 500) << assumed << true;
 }
 
 // Where the screen is smaller than the window, the whole window is on it and every control can
@@ -925,14 +929,17 @@ void TestMainWindow::smallScreen_data()
 void TestMainWindow::smallScreen()
 {
     QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
     QFETCH(bool, scrolls);
     Fixture f;
     Box noBoxes;
     TForm_Main &w = f.start();
-    w.placeOnScreen(available);
-    QVERIFY2(available.contains(w.frameGeometry()),
-             qPrintable(u"%1,%2 %3×%4"_qs.arg(w.frameGeometry().x()).arg(w.frameGeometry().y())
-                            .arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
+    w.placeOnScreen(available, frame);
+    // A move places the frame's corner; the frame is the window manager's, not the test
+    // platform's.
+    const QRect outer(w.pos(), w.size().grownBy(frame));
+    QVERIFY2(available.contains(outer),
+             qPrintable(u"%1,%2 %3×%4"_qs.arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
     if (!scrolls) {
         QCOMPARE(w.size(), QSize(682, 646));
         return;
