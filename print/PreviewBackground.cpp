@@ -10,7 +10,7 @@ namespace mivo {
 QString PreviewBackground::path(const QString &startDir)
 {
     // A record that never captured its start directory must not send the file to the root.
-    return (startDir.isEmpty() ? QDir::currentPath() : startDir) + QStringLiteral("/mivo_preview.ini");
+    return (startDir.isEmpty() ? QDir::currentPath() : startDir) + u'/' + fileName();
 }
 
 PreviewBackground::Entry PreviewBackground::read(const QString &startDir, const QString &feed)

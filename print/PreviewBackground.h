@@ -14,6 +14,7 @@ namespace mivo {
 // (the picture's path) and "PictureDpi"; the settings and registration files never hold it.
 class PreviewBackground {
 public:
+    static QString fileName() { return QStringLiteral("mivo_preview.ini"); }
     struct Entry {
         QString picture;  // empty: none registered
         int dpi = 0;

@@ -1,6 +1,14 @@
 #include "app/DesktopOpener.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/QtTranslations.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include "app/SingleInstance.h"
 #include "platform/MessageBox.h"
 
@@ -331,6 +339,31 @@ void TestAppParts::qtSpeaksJapanese()
     QVERIFY2(japanese(buttons.button(QDialogButtonBox::Cancel)->text()),
              qPrintable(buttons.button(QDialogButtonBox::Cancel)->text()));
     QVERIFY(japanese(QLocale().monthName(1)));
+
+    // The print dialog that registers a printer: no English caption is left on it (names of
+    // paper sizes are names, and lists are not looked at).
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    QStringList english;
+    const auto look = [&](const QString &text) {
+        QString plain = text;
+        plain.remove(u'&');
+        if (!plain.isEmpty() && !japanese(plain) && plain.contains(QRegularExpression(u"[a-z]{3}"_qs)))
+            english.append(plain);
+    };
+    for (QWidget *w : dialog.findChildren<QWidget *>()) {
+        if (auto *label = qobject_cast<QLabel *>(w))
+            look(label->text());
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            look(button->text());
+        if (auto *group = qobject_cast<QGroupBox *>(w))
+            look(group->title());
+        if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                look(tabs->tabText(i));
+        }
+    }
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(u" | "_qs)));
 }
 
 QTEST_MAIN(TestAppParts)
