@@ -26,7 +26,7 @@ public:
         int shipment = -1;  // in shipments(), -1 for a bad row
         QString recipient;
         QString address;
-        QStringList errors;  // "field: reason"
+        QStringList errors;  // "caption: reason", in the window's Japanese
         QStringList warnings;
     };
     enum class Printed { Declined, Done, Cancelled, NothingChosen };
