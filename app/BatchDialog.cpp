@@ -32,11 +32,9 @@ BatchDialog::BatchDialog(const TShipment &base, TNkPrinter &printer, QWidget *pa
     Edit_File = new QLineEdit(this);
     BitBtn_Browse = new QPushButton(u"参照..."_s, this);
     ComboBox_Preset = new QComboBox(this);
-    ComboBox_Preset->addItem(u"項目名の列 (Edit_Zip, ...)"_s, QString());
-    for (const OrderPresets::Preset &p : OrderPresets::all()) {
-        const QString title = QString::fromUtf8(p.title) + (p.confirmed ? QString() : u" [未確認]"_s);
-        ComboBox_Preset->addItem(title, QString(p.name));
-    }
+    ComboBox_Preset->addItem(u"項目名の列 (このプログラムの列名)"_s, QString());
+    for (const OrderPresets::Preset &p : OrderPresets::all())
+        ComboBox_Preset->addItem(OrderPresets::shownTitle(p), QString(p.name));
     ListView_Rows = new QTableView(this);
     ListView_Rows->setModel(&m_model);
     ListView_Rows->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -206,6 +206,7 @@ std::optional<QString> ColumnMap::parse(QByteArrayView json, ColumnMap &out)
     const QJsonObject object = doc.object();
     ColumnMap map;
     map.name = out.name;
+    map.japaneseName = out.japaneseName;
     const auto fault = object.value("fields"_L1).isObject() ? parseComposing(object, map) : parseRenames(object, map);
     if (fault)
         return fault;

@@ -58,6 +58,8 @@ struct ColumnMap {
 
     // What messages call the map: "preset amazon", "column map shop.json".
     QString name;
+    // What the window's messages call it: the preset's title; empty for a map of one's own.
+    QString japaneseName;
     Separator separator = Separator::Detect;
 
     // The renaming form; empty in the composing one.

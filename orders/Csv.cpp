@@ -84,6 +84,7 @@ Csv::Decoded Csv::decode(QByteArrayView bytes)
     // Spreadsheets offer "Unicode text" too: say what it is rather than "neither".
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         out.error = QStringLiteral("line 1: UTF-16 is not read; save the list as UTF-8 or code page 932 (Shift_JIS)");
+        out.japaneseError = QStringLiteral("UTF-16 のファイルは読めません。UTF-8 か Shift_JIS (コードページ 932) で保存してください");
         return out;
     }
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
@@ -97,6 +98,7 @@ Csv::Decoded Csv::decode(QByteArrayView bytes)
     const qsizetype utf8Line = lineAt(body, badUtf8);
     if (bom) {
         out.error = QStringLiteral("line %1: not UTF-8, although the file starts with a UTF-8 byte order mark").arg(utf8Line);
+        out.japaneseError = QStringLiteral("ファイルの%1行目: UTF-8 の BOM で始まるのに、UTF-8 ではありません").arg(utf8Line);
         return out;
     }
     // The codec reads what is no character as U+FFFD, which code page 932 itself never yields.
@@ -104,9 +106,11 @@ Csv::Decoded Csv::decode(QByteArrayView bytes)
     QString text = Cp932Codec::decode(bytes);
     const qsizetype bad = text.indexOf(QChar(kReplacement));
     if (bad >= 0) {
-        out.error = QStringLiteral("neither UTF-8 (line %1) nor code page 932 (line %2)")
-                        .arg(utf8Line)
-                        .arg(lineAt(QStringView(text), bad));
+        const qsizetype cp932Line = lineAt(QStringView(text), bad);
+        out.error = QStringLiteral("neither UTF-8 (line %1) nor code page 932 (line %2)").arg(utf8Line).arg(cp932Line);
+        out.japaneseError = QStringLiteral("UTF-8 としても Shift_JIS としても読めない文字があります (UTF-8 ではファイルの%1行目、Shift_JIS では%2行目)")
+                                .arg(utf8Line)
+                                .arg(cp932Line);
         return out;
     }
     out.text = std::move(text);
@@ -159,23 +163,31 @@ bool Csv::next(Record &record)
         return false;
     record.line = m_line;
     qsizetype fieldNumber = 0;
+    // The first fault of a record is the one it reports.
+    const auto refuse = [&record](QString english, QString japanese) {
+        if (!record.error.isEmpty())
+            return;
+        record.error = std::move(english);
+        record.japaneseError = std::move(japanese);
+    };
     for (;;) {
         QString field;
         ++fieldNumber;
         // Past the cap a field is still read, so the record ends where it should, but not kept.
         bool dropped = fieldNumber > m_maxFields;
-        if (dropped && record.error.isEmpty())
-            record.error = QStringLiteral("more than %1 fields").arg(m_maxFields);
+        if (dropped)
+            refuse(QStringLiteral("more than %1 fields").arg(m_maxFields), QStringLiteral("列が%1を超えています").arg(m_maxFields));
         const auto append = [&](QChar c) {
-            if (c == QChar(u'\0') && record.error.isEmpty())
-                record.error = QStringLiteral("field %1 holds a NUL character").arg(fieldNumber);
+            if (c == QChar(u'\0'))
+                refuse(QStringLiteral("field %1 holds a NUL character").arg(fieldNumber),
+                       QStringLiteral("%1列目に NUL 文字があります").arg(fieldNumber));
             if (dropped)
                 return;
             if (field.size() >= m_maxFieldLength) {
                 dropped = true;
                 field.clear();
-                if (record.error.isEmpty())
-                    record.error = QStringLiteral("field %1 is longer than %2 characters").arg(fieldNumber).arg(m_maxFieldLength);
+                refuse(QStringLiteral("field %1 is longer than %2 characters").arg(fieldNumber).arg(m_maxFieldLength),
+                       QStringLiteral("%1列目が%2文字を超えています").arg(fieldNumber).arg(m_maxFieldLength));
                 return;
             }
             field.append(c);
@@ -210,6 +222,7 @@ bool Csv::next(Record &record)
             }
             if (!closed) {
                 m_error = QStringLiteral("a quote opened in field %1 is never closed").arg(fieldNumber);
+                m_japaneseError = QStringLiteral("%1列目で開いた引用符 (\") が閉じていません").arg(fieldNumber);
                 m_errorLine = openLine;
                 record = Record();
                 return false;
@@ -217,8 +230,8 @@ bool Csv::next(Record &record)
             // After the closing quote only a comma or a line end may follow; anything else
             // leaves the field's text in doubt, so the record is refused, not guessed.
             if (i < n && text[i] != m_separator && text[i] != u'\r' && text[i] != u'\n') {
-                if (record.error.isEmpty())
-                    record.error = QStringLiteral("field %1 has text after its closing quote").arg(fieldNumber);
+                refuse(QStringLiteral("field %1 has text after its closing quote").arg(fieldNumber),
+                       QStringLiteral("%1列目の閉じた引用符 (\") のあとに文字があります").arg(fieldNumber));
                 while (i < n && text[i] != m_separator && text[i] != u'\r' && text[i] != u'\n')
                     ++i;
             }

@@ -22,6 +22,7 @@ public:
         Encoding encoding = Encoding::Utf8;
         // Empty when the bytes decoded; else why not, naming the line (from 1) that failed.
         QString error;
+        QString japaneseError;  // the same for the window
     };
 
     struct Record {
@@ -30,6 +31,7 @@ public:
         qsizetype lineCount = 1;  // a quoted line break makes a record span lines
         // Empty for a sound record; else what is wrong with it. The fields are then incomplete.
         QString error;
+        QString japaneseError;  // the same for the window
     };
 
     struct Parsed {
@@ -60,6 +62,7 @@ public:
     // The next record; false at the end, or at a fault that ends the reading (error()).
     bool next(Record &record);
     const QString &error() const { return m_error; }
+    const QString &japaneseError() const { return m_japaneseError; }
     qsizetype errorLine() const { return m_errorLine; }
 
     // Every record at once, for a text known to be small.
@@ -75,6 +78,7 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_line = 1;
     QString m_error;
+    QString m_japaneseError;
     qsizetype m_errorLine = 0;
 };
 

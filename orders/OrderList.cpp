@@ -29,6 +29,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+// The window's words for OpenFailure::NotRegular.
+constexpr QStringView kNotRegularJapanese = u"通常のファイルではありません (FIFO、デバイス、ソケットなど)。読みません";
+
 // Opens path for reading only when it is a regular file, as the program's other readers do: a
 // FIFO would wait for a writer for ever and a device would feed without end. Opened without
 // blocking and judged by what was opened, so a name swapped in between cannot slip through.
@@ -91,6 +94,45 @@ QString shown(QStringView value)
     return out;
 }
 
+// A fault in the tool's words and in the window's.
+struct Said {
+    QString english;
+    QString japanese;
+};
+
+// Where a fault lies: a field by its name and by the window's caption for it, or a column of
+// the shop's file by its header, which is the shop's own name and is quoted as it stands.
+struct Place {
+    QString field;
+    QString caption;
+};
+
+Place fieldPlace(const ShipmentField &field)
+{
+    return {field.name, field.caption.toString()};
+}
+
+Place fieldsPlace(const QStringList &names)
+{
+    QStringList captions;
+    for (const QString &name : names)
+        captions.append(shipmentFieldCaption(name));
+    return {names.join(", "_L1), captions.join(u'、')};
+}
+
+QString quotedColumns(const QStringList &headers)
+{
+    QStringList quoted;
+    for (const QString &header : headers)
+        quoted.append(u"「%1」"_s.arg(shown(header)));
+    return quoted.join(u'、');
+}
+
+Place columnsPlace(const QStringList &headers)
+{
+    return {headers.join(", "_L1), quotedColumns(headers)};
+}
+
 // Flags as exports and hand-made lists write them; the full-width forms read as their ASCII.
 std::optional<bool> flagOf(const QString &value)
 {
@@ -116,10 +158,10 @@ std::optional<QDate> dateOf(const QString &value)
 
 // One value into one field, as the window's control would take it. Answers the fault of a value
 // the field cannot take; a time slot set is noted in slotsSet.
-std::optional<QString> assign(TShipment &s, const ShipmentField &field, const QString &value, QStringList &slotsSet,
-                              bool TShipment::*&slotSet)
+std::optional<Said> assign(TShipment &s, const ShipmentField &field, const QString &value, QStringList &slotsSet,
+                           bool TShipment::*&slotSet)
 {
-    std::optional<QString> fault;
+    std::optional<Said> fault;
     std::visit(Overloaded{
                    [&](QString TShipment::*m) { s.*m = oneLine(value); },
                    [&](HalfWidthText TShipment::*m) {
@@ -130,7 +172,8 @@ std::optional<QString> assign(TShipment &s, const ShipmentField &field, const QS
                    [&](bool TShipment::*m) {
                        const std::optional<bool> flag = flagOf(value);
                        if (!flag) {
-                           fault = u"\"%1\" is no flag (1 or 0, true or false, ○, or empty)"_s.arg(shown(value));
+                           fault = Said{u"\"%1\" is no flag (1 or 0, true or false, ○, or empty)"_s.arg(shown(value)),
+                                        u"「%1」はチェックの値として読めません (1 か 0、true か false、○、または空欄)"_s.arg(shown(value))};
                            return;
                        }
                        s.*m = *flag;
@@ -144,7 +187,8 @@ std::optional<QString> assign(TShipment &s, const ShipmentField &field, const QS
                            return;  // the base's date (today) stands
                        const std::optional<QDate> date = dateOf(value);
                        if (!date) {
-                           fault = u"\"%1\" is no date (yyyy-MM-dd or yyyy/MM/dd)"_s.arg(shown(value));
+                           fault = Said{u"\"%1\" is no date (yyyy-MM-dd or yyyy/MM/dd)"_s.arg(shown(value)),
+                                        u"「%1」は日付として読めません (2026-12-20 か 2026/12/20 の形)"_s.arg(shown(value))};
                            return;
                        }
                        s.*m = *date;
@@ -153,6 +197,16 @@ std::optional<QString> assign(TShipment &s, const ShipmentField &field, const QS
                },
                field.member);
     return fault;
+}
+
+Said moreThanOneSlot()
+{
+    return {u"more than one time slot is set"_s, u"時間帯が二つ以上指定されています"_s};
+}
+
+Said emptyFile()
+{
+    return {u"the file is empty"_s, u"ファイルが空です"_s};
 }
 
 struct Column {
@@ -185,21 +239,27 @@ public:
 private:
     // Past the cap a fault is counted, not listed: a file of nothing but faults must not turn
     // into a list many times its size.
-    void fail(int row, qsizetype line, const QString &field, const QString &message)
+    void fail(int row, qsizetype line, const Place &place, const Said &message)
     {
         if (m_result.errors.size() < OrderList::kMaxIssues)
-            m_result.errors.append({row, line, field, message});
+            m_result.errors.append({row, line, place.field, message.english, place.caption, message.japanese});
         else
             ++m_unlistedErrors;
         if (!m_keepSound)
             m_result.shipments.clear();
     }
-    void warn(int row, qsizetype line, const QString &field, const QString &message)
+    void warn(int row, qsizetype line, const Place &place, const Said &message)
     {
         if (m_result.warnings.size() < OrderList::kMaxIssues)
-            m_result.warnings.append({row, line, field, message});
+            m_result.warnings.append({row, line, place.field, message.english, place.caption, message.japanese});
         else
             ++m_unlistedWarnings;
+    }
+    void warnLongAddress(int row, qsizetype line, const TShipment &s)
+    {
+        warn(row, line, fieldPlace(*findShipmentField(u"Edit_Add1")),
+             {u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning),
+              u"%1文字あります。%2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning)});
     }
     qsizetype errorCount() const { return m_result.errors.size() + m_unlistedErrors; }
     // Rows are still read after a fault, to list every fault, but no order is handed out.
@@ -230,11 +290,11 @@ private:
 bool Reader::readHeader(const Csv::Record &header)
 {
     if (!header.error.isEmpty()) {
-        fail(1, header.line, {}, header.error);
+        fail(1, header.line, {}, {header.error, header.japaneseError});
         return false;
     }
     if (header.fields.size() == 1 && header.fields.front().isEmpty()) {
-        fail(1, header.line, {}, u"the first row must name the columns, and it is empty"_s);
+        fail(1, header.line, {}, {u"the first row must name the columns, and it is empty"_s, u"列名の行が空です"_s});
         return false;
     }
     QHash<const ShipmentField *, int> used;
@@ -246,14 +306,18 @@ bool Reader::readHeader(const Csv::Record &header)
         const QString name = mapped != m_map.renames.constEnd() ? *mapped : column.header;
         const bool quiet = mapped != m_map.renames.constEnd() && mapped->isEmpty();
         const QString label = column.header.isEmpty() ? u"(column %1, no name)"_s.arg(c + 1) : shown(column.header);
+        const Place place{label, column.header.isEmpty() ? u"%1列目 (列名なし)"_s.arg(c + 1) : quotedColumns({column.header})};
         if (!quiet) {
             const ShipmentField *field = findShipmentField(name);
             if (field && !settable(*field)) {
-                warn(1, header.line, label, u"%1 is not set per row; the column is ignored"_s.arg(name));
+                warn(1, header.line, place,
+                     {u"%1 is not set per row; the column is ignored"_s.arg(name),
+                      u"%1 は注文ごとには指定できないため、この列は読みません"_s.arg(field->caption)});
             } else if (field) {
                 if (const auto earlier = used.constFind(field); earlier != used.constEnd()) {
-                    fail(1, header.line, label,
-                         u"columns %1 and %2 both set %3"_s.arg(*earlier + 1).arg(c + 1).arg(field->name));
+                    fail(1, header.line, place,
+                         {u"columns %1 and %2 both set %3"_s.arg(*earlier + 1).arg(c + 1).arg(field->name),
+                          u"%1列目と%2列目がどちらも %3 を指定しています"_s.arg(*earlier + 1).arg(c + 1).arg(field->caption)});
                     return false;
                 }
                 used.insert(field, int(c));
@@ -268,7 +332,11 @@ bool Reader::readHeader(const Csv::Record &header)
     }
     m_columnCount = qsizetype(m_columns.size());
     if (!any) {
-        fail(1, header.line, {}, u"no column names a shipment field (Edit_Zip, Edit_Add1, ...; or give a column map)"_s);
+        // The columns must carry the field names themselves here, so the window names them too.
+        fail(1, header.line, {},
+             {u"no column names a shipment field (Edit_Zip, Edit_Add1, ...; or give a column map)"_s,
+              u"どの列名もこのプログラムの項目名 (Edit_Zip、Edit_Add1 など) ではありません。"
+              u"列名を項目名にするか、お店の形式を選んでください"_s});
         return false;
     }
     return true;
@@ -277,12 +345,13 @@ bool Reader::readHeader(const Csv::Record &header)
 bool Reader::sound(int row, const Csv::Record &record)
 {
     if (!record.error.isEmpty()) {
-        fail(row, record.line, {}, record.error);
+        fail(row, record.line, {}, {record.error, record.japaneseError});
         return false;
     }
     if (record.fields.size() != m_columnCount) {
         fail(row, record.line, {},
-             u"%1 fields where the header names %2 columns"_s.arg(record.fields.size()).arg(m_columnCount));
+             {u"%1 fields where the header names %2 columns"_s.arg(record.fields.size()).arg(m_columnCount),
+              u"%1列ありますが、列名の行は%2列です"_s.arg(record.fields.size()).arg(m_columnCount)});
         return false;
     }
     return true;
@@ -302,10 +371,10 @@ void Reader::readRow(int row, const Csv::Record &record)
         if (!field)
             continue;
         if (const auto fault = assign(s, *field, record.fields[qsizetype(c)], slotsSet, slotSet))
-            fail(row, record.line, field->name, *fault);
+            fail(row, record.line, fieldPlace(*field), *fault);
     }
     if (slotsSet.size() > 1) {
-        fail(row, record.line, slotsSet.join(", "_L1), u"more than one time slot is set"_s);
+        fail(row, record.line, fieldsPlace(slotsSet), moreThanOneSlot());
     } else if (slotsSet.size() == 1) {
         // Checking a slot clears the others, as a click in the window does.
         for (bool TShipment::*m : TShipment::timeSlots())
@@ -313,7 +382,7 @@ void Reader::readRow(int row, const Csv::Record &record)
     }
     s.Edit_Warning();
     if (!s.Label_Warning.isEmpty())
-        warn(row, record.line, u"Edit_Add1"_s, u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning));
+        warnLongAddress(row, record.line, s);
     // Once any row is bad no shipment is handed out, so none need be kept (unless the sound
     // ones are asked for).
     if (m_keepSound ? errorCount() == errorsBefore : errorCount() == 0) {
@@ -325,7 +394,7 @@ void Reader::readRow(int row, const Csv::Record &record)
 bool Reader::readComposingHeader(const Csv::Record &header)
 {
     if (!header.error.isEmpty()) {
-        fail(1, header.line, {}, header.error);
+        fail(1, header.line, {}, {header.error, header.japaneseError});
         return false;
     }
     m_columnCount = header.fields.size();
@@ -351,16 +420,22 @@ bool Reader::readComposingHeader(const Csv::Record &header)
         }
     }
     const QString mapName = m_map.name.isEmpty() ? u"the column map"_s : m_map.name;
+    const QString japaneseMapName = m_map.japaneseName.isEmpty() ? u"列の対応表"_s : u"形式「%1」"_s.arg(m_map.japaneseName);
     if (!missing.isEmpty()) {
         QStringList shownNames;
         for (const QString &name : std::as_const(missing))
             shownNames.append(shown(name));
         fail(1, header.line, {},
-             u"no column %1, which %2 reads; is the file an export of another kind?"_s.arg(shownNames.join(", "_L1), mapName));
+             {u"no column %1, which %2 reads; is the file an export of another kind?"_s.arg(shownNames.join(", "_L1), mapName),
+              u"%1 の列がありません。%2 が読む列です。別の種類のファイルではありませんか？"_s.arg(quotedColumns(missing),
+                                                                                          japaneseMapName)});
         return false;
     }
     if (!doubtful.isEmpty()) {
-        fail(1, header.line, {}, u"columns named twice, so %1 cannot tell which to read: %2"_s.arg(mapName, doubtful.join(", "_L1)));
+        fail(1, header.line, {},
+             {u"columns named twice, so %1 cannot tell which to read: %2"_s.arg(mapName, doubtful.join(", "_L1)),
+              u"同じ名前の列が二つ以上あり、%1 ではどちらを読むか決められません: %2"_s.arg(japaneseMapName,
+                                                                                      quotedColumns(doubtful))});
         return false;
     }
     return true;
@@ -385,10 +460,10 @@ void Reader::composeRow(int row, const Csv::Record &record)
     bool TShipment::*slotSet = nullptr;
     for (const ColumnMap::FieldRule &rule : m_map.fields) {
         if (const auto fault = assign(s, *rule.field, rule.value.compose(cells), slotsSet, slotSet))
-            fail(row, record.line, rule.field->name, *fault);
+            fail(row, record.line, fieldPlace(*rule.field), *fault);
     }
     if (slotsSet.size() > 1) {
-        fail(row, record.line, slotsSet.join(", "_L1), u"more than one time slot is set"_s);
+        fail(row, record.line, fieldsPlace(slotsSet), moreThanOneSlot());
     } else if (slotsSet.size() == 1) {
         for (bool TShipment::*m : TShipment::timeSlots())
             s.*m = m == slotSet;
@@ -404,9 +479,11 @@ void Reader::composeRow(int row, const Csv::Record &record)
         const QString key = OrderValues::slotKey(value);
         const auto found = m_map.slot->table.constFind(key);
         if (found == m_map.slot->table.constEnd() && !key.isEmpty()) {
-            fail(row, record.line, m_map.slot->value.columns(true).join(", "_L1),
-                 u"\"%1\" is no time slot the map knows (%2); none is guessed"_s.arg(shown(value),
-                                                                                  shown(m_map.slot->written.join(", "_L1))));
+            fail(row, record.line, columnsPlace(m_map.slot->value.columns(true)),
+                 {u"\"%1\" is no time slot the map knows (%2); none is guessed"_s.arg(shown(value),
+                                                                                   shown(m_map.slot->written.join(", "_L1))),
+                  u"「%1」は読める時間帯ではありません (読める値: %2)。時間帯を推測はしません"_s.arg(
+                      shown(value), shown(m_map.slot->written.join(u'、')))});
         } else {
             const int position = found == m_map.slot->table.constEnd() ? -1 : *found;
             for (std::size_t i = 0; i < TShipment::timeSlots().size(); ++i)
@@ -417,8 +494,9 @@ void Reader::composeRow(int row, const Csv::Record &record)
         const QString value = m_map.date->value.compose(cells);
         const std::optional<QDate> date = OrderValues::deliveryDate(value, m_map.date->formats);
         if (!date) {
-            fail(row, record.line, m_map.date->value.columns(true).join(", "_L1),
-                 u"\"%1\" is no delivery date of the form %2"_s.arg(shown(value), m_map.date->formats.join(" or "_L1)));
+            fail(row, record.line, columnsPlace(m_map.date->value.columns(true)),
+                 {u"\"%1\" is no delivery date of the form %2"_s.arg(shown(value), m_map.date->formats.join(" or "_L1)),
+                  u"「%1」は %2 の形のお届け日として読めません"_s.arg(shown(value), m_map.date->formats.join(u" か "_s))});
         } else {
             s.Edit_de_date1 = date->isValid() ? QString::number(date->month()) : QString();
             s.Edit_de_date2 = date->isValid() ? QString::number(date->day()) : QString();
@@ -483,8 +561,9 @@ void Reader::addToOrder(std::size_t index, const TShipment &rowShipment, int row
             for (const auto &[name, differ] : differs) {
                 if (differ) {
                     order.bad = true;
-                    fail(rowNumber, line, QLatin1StringView(name),
-                         u"order %1 is sent to another address in row %2; one order, one slip"_s.arg(shown(order.key)).arg(order.row));
+                    fail(rowNumber, line, fieldPlace(*findShipmentField(QString::fromLatin1(name))),
+                         {u"order %1 is sent to another address in row %2; one order, one slip"_s.arg(shown(order.key)).arg(order.row),
+                          u"注文 %1 の宛先が%2行目と違います。一つの注文に送り状は一枚です"_s.arg(shown(order.key)).arg(order.row)});
                     return;
                 }
             }
@@ -524,7 +603,7 @@ void Reader::finishOrders()
         }
         s.Edit_Warning();
         if (!s.Label_Warning.isEmpty())
-            warn(order.row, order.line, u"Edit_Add1"_s, u"%1 characters: %2"_s.arg(s.Edit_Add1.size()).arg(s.Label_Warning));
+            warnLongAddress(order.row, order.line, s);
     }
     m_shipments.resize(kept);
     m_result.shipments = std::move(m_shipments);
@@ -535,12 +614,12 @@ void Reader::finishOrders()
 OrderList::Result Reader::run(QByteArray bytes)
 {
     if (bytes.isEmpty()) {
-        fail(0, 0, {}, u"the file is empty"_s);
+        fail(0, 0, {}, emptyFile());
         return finish();
     }
     const Csv::Decoded decoded = Csv::decode(bytes);
     if (!decoded.error.isEmpty()) {
-        fail(0, 0, {}, decoded.error);
+        fail(0, 0, {}, {decoded.error, decoded.japaneseError});
         return finish();
     }
     bytes = QByteArray();
@@ -559,7 +638,7 @@ OrderList::Result Reader::run(QByteArray bytes)
     int row = 1;
     if (!csv.next(record)) {
         if (csv.error().isEmpty())
-            fail(0, 0, {}, u"the file is empty"_s);
+            fail(0, 0, {}, emptyFile());
     } else if (m_map.composes ? readComposingHeader(record) : readHeader(record)) {
         while (csv.next(record)) {
             ++row;
@@ -568,7 +647,9 @@ OrderList::Result Reader::run(QByteArray bytes)
                 && std::all_of(record.fields.cbegin(), record.fields.cend(), [](const QString &f) { return f.isEmpty(); }))
                 continue;
             if (++m_result.rows > OrderList::kMaxRows) {
-                fail(row, record.line, {}, u"more than %1 order rows; split the list"_s.arg(OrderList::kMaxRows));
+                fail(row, record.line, {},
+                     {u"more than %1 order rows; split the list"_s.arg(OrderList::kMaxRows),
+                      u"注文の行が%1を超えています。一覧を分けてください"_s.arg(OrderList::kMaxRows)});
                 // The list as a whole is refused: no part of it is a choice to print.
                 m_result.shipments.clear();
                 m_result.shipmentRows.clear();
@@ -580,22 +661,23 @@ OrderList::Result Reader::run(QByteArray bytes)
                 readRow(row, record);
         }
         if (m_result.rows == 0 && csv.error().isEmpty())
-            fail(0, 0, {}, u"no order rows after the header"_s);
+            fail(0, 0, {}, {u"no order rows after the header"_s, u"列名の行のあとに注文の行がありません"_s});
         finishOrders();
     }
     if (!csv.error().isEmpty())
-        fail(row + 1, csv.errorLine(), {}, csv.error());
+        fail(row + 1, csv.errorLine(), {}, {csv.error(), csv.japaneseError()});
     return finish();
 }
 
 OrderList::Result Reader::finish()
 {
-    const auto more = [](QList<OrderList::Issue> &list, qsizetype unlisted, const char *what) {
+    const auto more = [](QList<OrderList::Issue> &list, qsizetype unlisted, const char *what, QStringView japanese) {
         if (unlisted > 0)
-            list.append({0, 0, {}, u"and %1 more %2, not listed"_s.arg(unlisted).arg(QLatin1StringView(what))});
+            list.append({0, 0, {}, u"and %1 more %2, not listed"_s.arg(unlisted).arg(QLatin1StringView(what)), {},
+                         u"ほかに%1が%2件あります (一覧にはありません)"_s.arg(japanese).arg(unlisted)});
     };
-    more(m_result.errors, m_unlistedErrors, "errors");
-    more(m_result.warnings, m_unlistedWarnings, "warnings");
+    more(m_result.errors, m_unlistedErrors, "errors", u"エラー");
+    more(m_result.warnings, m_unlistedWarnings, "warnings", u"警告");
     if (!m_result.errors.isEmpty() && !m_keepSound) {
         m_result.shipments.clear();
         m_result.shipmentRows.clear();
@@ -616,6 +698,21 @@ QString OrderList::Issue::toString() const
     if (!field.isEmpty())
         out += (out.isEmpty() ? QString() : u", "_s) + field;
     return out.isEmpty() ? message : out + u": "_s + message;
+}
+
+QString OrderList::Issue::japanese() const
+{
+    return caption.isEmpty() ? japaneseMessage : caption + u": "_s + japaneseMessage;
+}
+
+QString OrderList::Issue::japaneseWithRow() const
+{
+    if (row <= 0)
+        return japanese();
+    QString out = u"%1行目"_s.arg(row);
+    if (line != row)
+        out += u" (ファイルの%1行目)"_s.arg(line);
+    return out + (caption.isEmpty() ? u": "_s : u"、"_s) + japanese();
 }
 
 bool OrderList::isSettable(QStringView fieldName)
@@ -654,24 +751,29 @@ OrderList::Result OrderList::read(const QString &path, const TShipment &base, co
 {
     const QFileInfo info(path);
     Result refused;
-    const auto refuse = [&](const QString &message) {
-        refused.errors.append({0, 0, {}, message});
+    const auto refuse = [&](const QString &message, const QString &japanese) {
+        refused.errors.append({0, 0, {}, message, {}, japanese});
         return refused;
     };
     if (info.isDir())
-        return refuse(u"a folder, not a file"_s);
+        return refuse(u"a folder, not a file"_s, u"フォルダです。注文一覧のファイルを選んでください"_s);
     if (info.isFile() && info.size() > kMaxFileBytes)
-        return refuse(u"%1 bytes; an order list of more than %2 bytes (16 MiB) is refused"_s.arg(info.size()).arg(kMaxFileBytes));
+        return refuse(u"%1 bytes; an order list of more than %2 bytes (16 MiB) is refused"_s.arg(info.size()).arg(kMaxFileBytes),
+                      u"%1バイトあります。16 MiB (%2バイト) を超える注文一覧は読みません"_s.arg(info.size()).arg(kMaxFileBytes));
     QFile file;
     QString reason;
-    if (const OpenFailure failure = openRegular(path, file, reason); failure != OpenFailure::None)
-        return refuse(failure == OpenFailure::NotRegular ? reason : u"cannot be opened: %1"_s.arg(reason));
+    if (const OpenFailure failure = openRegular(path, file, reason); failure != OpenFailure::None) {
+        if (failure == OpenFailure::NotRegular)
+            return refuse(reason, kNotRegularJapanese.toString());
+        return refuse(u"cannot be opened: %1"_s.arg(reason), u"開けません: %1"_s.arg(reason));
+    }
     // A file still growing has no trustworthy size: the read itself is bounded.
     QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
-        return refuse(u"more than %1 bytes (16 MiB); an order list that large is refused"_s.arg(kMaxFileBytes));
+        return refuse(u"more than %1 bytes (16 MiB); an order list that large is refused"_s.arg(kMaxFileBytes),
+                      u"16 MiB (%1バイト) を超えています。これほど大きな注文一覧は読みません"_s.arg(kMaxFileBytes));
     if (file.error() != QFileDevice::NoError)
-        return refuse(u"cannot be read: %1"_s.arg(file.errorString()));
+        return refuse(u"cannot be read: %1"_s.arg(file.errorString()), u"読めません: %1"_s.arg(file.errorString()));
     return Reader(base, map, keep).run(std::move(bytes));
 }
 

@@ -59,9 +59,17 @@ public:
         qsizetype line = 0;  // the physical line the row starts on; 0 with row 0
         QString field;  // the field name, or the column's header when no field is known
         QString message;
+        // The same for the window, in Japanese: the field by the caption the window shows for
+        // it, a column by its header in 「」, and the reason.
+        QString caption;
+        QString japaneseMessage;
 
         // "row 3 (line 4), Edit_Zip: ..." as the tool prints it.
         QString toString() const;
+        // "お届け先 郵便番号: ..." without the row, for a list that shows the row beside it.
+        QString japanese() const;
+        // "3行目 (ファイルの4行目)、お届け先 郵便番号: ...", for a message that stands alone.
+        QString japaneseWithRow() const;
     };
 
     struct Result {

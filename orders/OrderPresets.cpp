@@ -15,7 +15,7 @@ constexpr std::array kPresets = {
     // Seller Central help, "注文レポート" (order reports): the tab-separated, UTF-8 report of
     // unshipped or all orders, one row per order item, the recipient on every row.
     OrderPresets::Preset{
-        "amazon"_L1, "Amazon (Seller Central order report, tab-separated, UTF-8)", true,
+        "amazon"_L1, "Amazon (注文レポート, タブ区切り)", true,
         "no delivery date or time slot: the report's delivery columns are not read", R"({
   "separator": "tab",
   "fields": {
@@ -29,7 +29,7 @@ constexpr std::array kPresets = {
     // Shopify Help Center, "Exporting orders" (the order CSV file's columns): comma-separated,
     // UTF-8, one row per line item; the shipping address only on an order's first row.
     OrderPresets::Preset{
-        "shopify"_L1, "Shopify (order export, CSV, UTF-8)", false,
+        "shopify"_L1, "Shopify (注文エクスポート CSV)", false,
         "the prefecture column \"Shipping Province Name\" is not in every description; no delivery date or slot "
         "in the export",
         R"({
@@ -47,7 +47,7 @@ constexpr std::array kPresets = {
     // with its items joined, one row per item. The form's boxes take only 午前中 of the
     // platform's time slots; any other is refused, row by row.
     OrderPresets::Preset{
-        "yahoo"_L1, "Yahoo!ショッピング (order fields, CSV)", false,
+        "yahoo"_L1, "Yahoo!ショッピング (注文データ CSV)", false,
         "column names from the order field list; no downloaded file seen", R"({
   "fields": {
     "Edit_Zip": "{ShipZipCode}",
@@ -62,7 +62,7 @@ constexpr std::array kPresets = {
     // MakeShop's manual, "受注データのダウンロード" (a download of chosen order items): the
     // shop picks these items, in any order, and offers its buyers the form's own time slots.
     OrderPresets::Preset{
-        "makeshop"_L1, "MakeShop (recommended download of chosen items, CSV)", false,
+        "makeshop"_L1, "MakeShop (受注データ CSV)", false,
         "a template to set up in the shop: pick 注文番号, 配送先郵便番号, 配送先住所, 配送先氏名, 配送先電話番号, "
         "商品名, 配送希望日, 配送時間帯; offer the slots 午前中, 13時～15時, 15時～17時, 17時～19時",
         R"({
@@ -106,17 +106,24 @@ std::optional<ColumnMap> OrderPresets::load(QStringView name)
         return std::nullopt;
     ColumnMap map;
     map.name = u"preset %1"_s.arg(preset->name);
+    map.japaneseName = shownTitle(*preset);
     // The shipped maps are checked by the tests; a fault here is a fault of the program.
     if (ColumnMap::parse(preset->json, map))
         return std::nullopt;
     return map;
 }
 
+QString OrderPresets::shownTitle(const Preset &preset)
+{
+    const QString title = QString::fromUtf8(preset.title);
+    return preset.confirmed ? title : title + u" (列名未確認)"_s;
+}
+
 QString OrderPresets::listing()
 {
     QString out;
     for (const Preset &p : kPresets) {
-        out += u"%1  %2\n"_s.arg(QString(p.name).leftJustified(9), QString::fromUtf8(p.title));
+        out += u"%1  %2\n"_s.arg(QString(p.name).leftJustified(9), shownTitle(p));
         const QString note = QString::fromUtf8(p.note);
         if (!p.confirmed)
             out += u"           unconfirmed: %1\n"_s.arg(note);

@@ -16,7 +16,7 @@ class OrderPresets {
 public:
     struct Preset {
         QLatin1StringView name;
-        const char *title;  // what the list shows (UTF-8)
+        const char *title;  // the platform and its export, as the window names them (UTF-8)
         // False while the column names are taken from the platform's description alone and no
         // real export has been seen; the list says so.
         bool confirmed;
@@ -25,6 +25,8 @@ public:
     };
 
     static std::span<const Preset> all();
+    // The title as the lists show it: an unconfirmed preset says so.
+    static QString shownTitle(const Preset &preset);
     static const Preset *find(QStringView name);
     // The preset's map, named "preset NAME" for messages; nullopt for an unknown name.
     static std::optional<ColumnMap> load(QStringView name);

@@ -38,11 +38,15 @@ bool inWord(QChar c)
 
 QString OrderValues::postalCode(const QString &value)
 {
-    const QString v = digitsText(value);
+    QString v = digitsText(value);
     if (v.size() == 6 && allDigits(v))
-        return u'0' + v;
-    if (v.size() == 7 && v[2] == u'-' && allDigits(QStringView(v).first(2)) && allDigits(QStringView(v).sliced(3)))
-        return u'0' + v;
+        v.prepend(u'0');
+    else if (v.size() == 7 && v[2] == u'-' && allDigits(QStringView(v).first(2)) && allDigits(QStringView(v).sliced(3)))
+        v.prepend(u'0');
+    // The slip prints the code in two boxes, from its first three characters and from the four
+    // after the hyphen: seven digits without one would lose a digit there.
+    if (v.size() == 7 && allDigits(v))
+        v.insert(3, u'-');
     return v;
 }
 

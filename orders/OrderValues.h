@@ -18,7 +18,8 @@ public:
 
     // A postal code as a spreadsheet may have left it: full-width digits, a leading apostrophe
     // (the mark that keeps a cell text), the leading zero lost from 0xx-xxxx ("600001",
-    // "60-0001"). Anything else is left for the record's own conversion.
+    // "60-0001"). Seven digits are written as the window writes a code, "060-0001". Anything
+    // else is left for the record's own conversion.
     static QString postalCode(const QString &value);
     // A phone: the same marks and full-width digits, the country code +81 written as the
     // domestic 0, and a number of nine or ten digits that lost its leading 0.

@@ -70,12 +70,12 @@ std::optional<QString> BatchSession::load(const QString &path, const QString &pr
     for (const OrderList::Issue &issue : std::as_const(result.errors)) {
         // Row 1 is the header: a fault there leaves no row to list.
         if (issue.row <= 1) {
-            whole.append(issue.toString());
+            whole.append(issue.japaneseWithRow());
             continue;
         }
         Entry &e = byRow[issue.row];
         e.row = issue.row;
-        e.errors.append(issue.field.isEmpty() ? issue.message : issue.field + u": "_s + issue.message);
+        e.errors.append(issue.japanese());
     }
     if (!whole.isEmpty() && result.shipments.empty())
         return whole.join(u'\n');
@@ -90,7 +90,7 @@ std::optional<QString> BatchSession::load(const QString &path, const QString &pr
     for (const OrderList::Issue &issue : std::as_const(result.warnings)) {
         const auto found = byRow.find(issue.row);
         if (found != byRow.end())
-            found->second.warnings.append(issue.field + u": "_s + issue.message);
+            found->second.warnings.append(issue.japanese());
     }
     m_entries.clear();
     m_entries.reserve(byRow.size());

@@ -26,7 +26,7 @@ public:
         int shipment = -1;  // in shipments(), -1 for a bad row
         QString recipient;
         QString address;
-        QStringList errors;  // "field: reason"
+        QStringList errors;  // "caption: reason", in the window's Japanese
         QStringList warnings;
     };
     // Refused: printing all while an order is faulty, which would leave it out unseen.

@@ -79,7 +79,7 @@ class TestBatchDialog : public QObject {
 private slots:
     void initTestCase() { testing::failTestOnBoxScript(); }
 
-    // Each order's line: errors red with the field and the reason, warnings yellow.
+    // Each order's line: errors red with the field's caption and the reason, warnings yellow.
     void listsEachOrderWithItsCheck()
     {
         Fixture f;
@@ -93,10 +93,22 @@ private slots:
         QCOMPARE(cell(0, BatchEntryModel::Result).toString(), QStringLiteral("OK"));
         QVERIFY(!cell(0, 0, Qt::BackgroundRole).isValid());
         QCOMPARE(cell(1, 0, Qt::BackgroundRole).value<QColor>(), BatchEntryModel::warningColor());
-        QVERIFY(cell(1, BatchEntryModel::Result).toString().startsWith(QStringLiteral("Edit_Add1: 41 characters")));
+        QVERIFY(cell(1, BatchEntryModel::Result).toString().startsWith(QStringLiteral("お届け先 おところ①: 41文字あります。")));
         QCOMPARE(cell(2, 0, Qt::BackgroundRole).value<QColor>(), BatchEntryModel::errorColor());
         QCOMPARE(cell(2, BatchEntryModel::Result).toString(),
-                 QStringLiteral("CheckBox_t1, CheckBox_t2: more than one time slot is set"));
+                 QStringLiteral("時間帯 9→13時、時間帯 13→15時: 時間帯が二つ以上指定されています"));
+    }
+
+    // The platforms by their Japanese names; one known only from its description says so.
+    void namesThePresetsInJapanese()
+    {
+        Fixture f;
+        auto d = f.dialog();
+        const QComboBox *presets = d->ComboBox_Preset;
+        QCOMPARE(presets->itemText(0), QStringLiteral("項目名の列 (このプログラムの列名)"));
+        QCOMPARE(presets->itemText(presets->findData(QStringLiteral("amazon"))), QStringLiteral("Amazon (注文レポート, タブ区切り)"));
+        QCOMPARE(presets->itemText(presets->findData(QStringLiteral("yahoo"))),
+                 QStringLiteral("Yahoo!ショッピング (注文データ CSV) (列名未確認)"));
     }
 
     // All orders or the ones selected, after a question that counts them: printing all is
@@ -227,7 +239,7 @@ private slots:
         QCOMPARE(opened.at(1).at(0).value<TShipment>().Edit_My, QStringLiteral("二号店"));
 
         {
-            Box boxes{Box::error(QStringLiteral("no column Shipping Name"))};
+            Box boxes{Box::error(QStringLiteral("「Shipping Name」"))};
             d->ComboBox_Preset->setCurrentIndex(d->ComboBox_Preset->findData(QStringLiteral("shopify")));
             emit d->ComboBox_Preset->activated(d->ComboBox_Preset->currentIndex());
         }
@@ -240,9 +252,9 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("preset");
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing") << "/nonexistent-mivo/orders.csv" << QString() << "cannot be opened";
+        QTest::newRow("missing") << "/nonexistent-mivo/orders.csv" << QString() << "開けません";
         QTest::newRow("another platform's export") << fixture(QStringLiteral("presets/shopify.csv")) << "amazon"
-                                                   << "no column recipient-name";
+                                                   << "1行目: 「recipient-name」、";
     }
 
     void refusesAFileAsAWhole()

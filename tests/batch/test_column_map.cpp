@@ -111,13 +111,18 @@ void TestColumnMap::normalisesDigits_data()
     QTest::addColumn<bool>("isZip");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
+    // Seven digits become NNN-NNNN: the slip takes the code's two parts either side of the hyphen.
     QTest::newRow("zip as written") << true << "100-0001" << "100-0001";
-    QTest::newRow("zip lost its zero") << true << "600001" << "0600001";
+    QTest::newRow("zip of seven digits") << true << "1000001" << "100-0001";
+    QTest::newRow("zip lost its zero") << true << "600001" << "060-0001";
     QTest::newRow("zip half lost its zero") << true << "60-0001" << "060-0001";
     QTest::newRow("zip full-width") << true << "０６０－０００１" << "060-0001";
-    QTest::newRow("zip kept as text") << true << "'0600001" << "0600001";
+    QTest::newRow("zip full-width without hyphen") << true << "０６００００１" << "060-0001";
+    QTest::newRow("zip kept as text") << true << "'0600001" << "060-0001";
+    QTest::newRow("zip of eight digits left alone") << true << "10000011" << "10000011";
+    QTest::newRow("zip of eight characters, hyphen elsewhere, left alone") << true << "1000-001" << "1000-001";
     QTest::newRow("zip of five digits left alone") << true << "60001" << "60001";
-    QTest::newRow("zip of seven digits") << true << "1000001" << "1000001";
+    QTest::newRow("zip too short with hyphen left alone") << true << "100-001" << "100-001";
     QTest::newRow("phone lost its zero") << false << "9012345678" << "09012345678";
     QTest::newRow("landline lost its zero") << false << "312345678" << "0312345678";
     QTest::newRow("phone with country code") << false << "+81 90-1234-5678" << "090-1234-5678";

@@ -1,4 +1,5 @@
 #include "orders/OrderList.h"
+#include "orders/OrderPresets.h"
 
 #include "platform/Cp932Codec.h"
 #include "tools/ToolIo.h"
@@ -31,6 +32,8 @@ private slots:
     void badRowStopsEverything();
     void refusesBadInput_data();
     void refusesBadInput();
+    void saysIssuesInJapanese_data();
+    void saysIssuesInJapanese();
     void refusesHugeFileBySize();
     void capsRowsAndIssues();
     void readsValues_data();
@@ -172,6 +175,62 @@ void TestOrderList::refusesBadInput()
     const OrderList::Result r = OrderList::parse(bytes, TShipment());
     QVERIFY(r.shipments.empty());
     QCOMPARE(describe(r.errors), error);
+}
+
+// The window names a field by its caption and a column of the shop's file by its header, in
+// 「」; the tool's English stays as it was (refusesBadInput).
+void TestOrderList::saysIssuesInJapanese_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("preset");  // empty: columns named by the field names
+    QTest::addColumn<QString>("issues");  // errors, then warnings, as japaneseWithRow()
+    QTest::newRow("two time slots") << QByteArray("Edit_Custo1,CheckBox_t1,CheckBox_t2\na,1,○\n") << QString()
+                                    << "2行目、時間帯 9→13時、時間帯 13→15時: 時間帯が二つ以上指定されています";
+    QTest::newRow("no date, on a row spanning lines")
+        << QByteArray("Edit_Add1,DateTimePicker_1\n\"a\nb\",\nc,2026-02-30\n") << QString()
+        << "3行目 (ファイルの4行目)、発送日: 「2026-02-30」は日付として読めません (2026-12-20 か 2026/12/20 の形)";
+    QTest::newRow("no flag") << QByteArray("CheckBox_My\nmaybe\n") << QString()
+                             << "2行目、「ご依頼主」: 「maybe」はチェックの値として読めません (1 か 0、true か false、○、または空欄)";
+    QTest::newRow("one field twice") << QByteArray("Edit_Zip,Edit_tel,Edit_Zip\n1,2,3\n") << QString()
+                                     << "1行目、「Edit_Zip」: 1列目と3列目がどちらも お届け先 郵便番号 を指定しています";
+    QTest::newRow("a column not set per row, an address too long")
+        << QByteArray("ComboBox_SEL,Edit_Add1\n1,") + QString(41, u'東').toUtf8() + "\n" << QString()
+        << "1行目、「ComboBox_SEL」: 用紙選択 は注文ごとには指定できないため、この列は読みません\n"
+           "2行目、お届け先 おところ①: 41文字あります。警告:おところ①の文字数が多すぎます。　おところ②へ分割してください";
+    QTest::newRow("a quote never closed") << QByteArray("Edit_Custo1,Edit_Add1\na,\"b\n") << QString()
+                                          << "2行目: 2列目で開いた引用符 (\") が閉じていません";
+    QTest::newRow("neither UTF-8 nor code page 932")
+        << QByteArray("Edit_Custo1\n\xFF\n") << QString()
+        << "UTF-8 としても Shift_JIS としても読めない文字があります (UTF-8 ではファイルの2行目、Shift_JIS では2行目)";
+    const QByteArray amazon = "order-id\tproduct-name\trecipient-name\tship-address-1\tship-address-2\tship-address-3\t"
+                              "ship-city\tship-state\tship-postal-code\tship-phone-number\n";
+    QTest::newRow("a preset's column missing") << QByteArray(amazon).replace("recipient-name\t", "") + "1\n" << "amazon"
+        << "1行目: 「recipient-name」 の列がありません。形式「Amazon (注文レポート, タブ区切り)」 が読む列です。"
+           "別の種類のファイルではありませんか？";
+    QTest::newRow("one order to two addresses")
+        << amazon + "1\ta\t山田\t\t\t\t\t\t1000001\t\n1\tb\t佐藤\t\t\t\t\t\t1000001\t\n" << "amazon"
+        << "3行目、お届け先 おなまえ: 注文 1 の宛先が2行目と違います。一つの注文に送り状は一枚です";
+    const QByteArray yahoo = "OrderId,ShipRequestDate,ShipRequestTime,ShipFirstName,ShipLastName,ShipZipCode,ShipPrefecture,"
+                             "ShipCity,ShipAddress1,ShipAddress2,ShipPhoneNumber,Title\n";
+    QTest::newRow("a time slot the form has no box for")
+        << yahoo + "1,,14:00-16:00,a,b,1000001,,,,,,x\n" << "yahoo"
+        << "2行目、「ShipRequestTime」: 「14:00-16:00」は読める時間帯ではありません (読める値: 午前中、指定なし)。時間帯を推測はしません";
+}
+
+void TestOrderList::saysIssuesInJapanese()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, preset);
+    QFETCH(QString, issues);
+    const std::optional<mivo::ColumnMap> map = preset.isEmpty() ? mivo::ColumnMap() : mivo::OrderPresets::load(preset);
+    QVERIFY(map);
+    const OrderList::Result r = OrderList::parse(bytes, TShipment(), *map);
+    QStringList said;
+    for (const QList<OrderList::Issue> *list : {&r.errors, &r.warnings}) {
+        for (const OrderList::Issue &issue : *list)
+            said.append(issue.japaneseWithRow());
+    }
+    QCOMPARE(said.join(u'\n'), issues);
 }
 
 void TestOrderList::refusesHugeFileBySize()
