@@ -173,15 +173,21 @@ void TestExtendedMode::addressSearchKey_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("guidance");
     QTest::addColumn<bool>("byButton");  // the key bar's button instead of the key
-    const QString filled = PostalFlow::filledGuidance();
-    QTest::newRow("recipient, one entry") << "Edit_Zip" << "100-0001" << 0 << "Edit_Add1" << "東京都千代田区千代田"
-                                          << filled << false;
-    QTest::newRow("sender, by the button") << "Edit_MyTEL" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田"
-                                           << filled << true;
+    // The recipient's address line holds a block number, the sender's the profile's address.
+    const QString kept = PostalFlow::keptGuidance();
+    QTest::newRow("recipient, one entry") << "Edit_Zip" << "100-0001" << 0 << "Edit_Add1" << "東京都千代田区千代田1-1"
+                                          << kept << false;
+    QTest::newRow("sender, by the button") << "Edit_MyTEL" << "1000001" << 0 << "Edit_MyADD1"
+                                           << "東京都千代田区千代田2-2" << kept << true;
     QTest::newRow("recipient, from its name field") << "Edit_Custo1" << "1000001" << 0 << "Edit_Add1"
-                                                    << "東京都千代田区千代田" << filled << false;
-    QTest::newRow("sender") << "Edit_MyZip" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田" << filled << false;
-    QTest::newRow("a choice") << "Edit_Zip" << "0791571" << 2 << "Edit_Add1" << "北海道富良野市山部西１４線" << filled << false;
+                                                    << "東京都千代田区千代田1-1" << kept << false;
+    QTest::newRow("sender") << "Edit_MyZip" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田2-2" << kept
+                            << false;
+    QTest::newRow("a choice") << "Edit_Zip" << "0791571" << 2 << "Edit_Add1" << "北海道富良野市山部西１４線1-1" << kept
+                              << false;
+    QTest::newRow("office: the data's block number")
+        << "Edit_Zip" << "1008994" << 0 << "Edit_Add1" << "東京都千代田区丸の内２丁目７－２"
+        << PostalFlow::officeGuidance("東京中央郵便局") << false;
     QTest::newRow("a choice left") << "Edit_Zip" << "0791571" << -1 << "" << "" << "" << false;
     QTest::newRow("unknown") << "Edit_Zip" << "1000002" << 0 << "" << "" << PostalFlow::unknownGuidance("100-0002") << false;
     QTest::newRow("letters") << "Edit_Zip" << "abc" << 0 << "" << "" << PostalFlow::notACodeGuidance() << false;
@@ -203,8 +209,9 @@ void TestExtendedMode::addressSearchKey()
     }
     TForm_Main &w = *f.form;
     f.choice = choice;
-    (field.startsWith(u"Edit_My") ? w.Edit_MyZip : w.Edit_Zip)->setText(code);
-    w.Edit_Add1->setText(QStringLiteral("前"));
+    const bool sender = field.startsWith(u"Edit_My");
+    (sender ? w.Edit_MyZip : w.Edit_Zip)->setText(code);
+    w.Edit_Add1->setText(QStringLiteral("1-1"));
     auto *focus = w.findChild<QWidget *>(field);
     focus->setFocus();
     const QString guidanceBefore = w.Panel_HelpMess->text();
@@ -214,7 +221,7 @@ void TestExtendedMode::addressSearchKey()
     else
         QTest::keyClick(focus, Qt::Key_F3);
     if (target.isEmpty()) {
-        QCOMPARE(w.Edit_Add1->text(), QStringLiteral("前"));
+        QCOMPARE(w.Edit_Add1->text(), QStringLiteral("1-1"));
         QCOMPARE(w.Edit_MyADD1->text(), senderBefore);
         QCOMPARE(QApplication::focusWidget(), focus);
         QCOMPARE(w.Panel_HelpMess->text(), guidance.isEmpty() ? guidanceBefore : guidance);
@@ -228,6 +235,8 @@ void TestExtendedMode::addressSearchKey()
     QCOMPARE(w.Panel_HelpMess->text(), guidance);
     // The record follows the window.
     QCOMPARE(target == u"Edit_Add1" ? w.session().shipment().Edit_Add1 : w.session().shipment().Edit_MyADD1, line);
+    // The code as the slip prints it.
+    QCOMPARE((sender ? w.Edit_MyZip : w.Edit_Zip)->text(), code.first(3) + u'-' + code.last(4));
 }
 
 void TestExtendedMode::choiceList_data()

@@ -2,6 +2,8 @@
 #include "session/PostalFlow.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "postal/PostalCode.h"
+#include "shipment/ZenToHan.h"
 #include "tests/support/RecordingPrinter.h"
 #include "shipment/Shipment.h"
 
@@ -44,6 +46,8 @@ private slots:
     void initTestCase() { testing::failTestOnBoxScript(); }
     void addressSearch_data();
     void addressSearch();
+    void officeName_data();
+    void officeName();
     void searchWithoutData();
     void blockOfField_data();
     void blockOfField();
@@ -58,46 +62,91 @@ void TestPostalFlow::addressSearch_data()
 {
     QTest::addColumn<Block>("block");
     QTest::addColumn<QString>("code");
-    QTest::addColumn<int>("choice");  // the chooser's answer; -2: it must not be asked
+    QTest::addColumn<QString>("before");  // the address line before the search
+    QTest::addColumn<int>("choice");      // the chooser's answer; -2: it must not be asked
     QTest::addColumn<QStringList>("offered");
-    QTest::addColumn<QString>("line");  // the address line after the search
+    QTest::addColumn<QString>("line");    // the address line after the search
     QTest::addColumn<QString>("guidance");
     const QString filled = PostalFlow::filledGuidance();
+    const QString kept = PostalFlow::keptGuidance();
     const QString notCode = PostalFlow::notACodeGuidance();
-    QTest::newRow("one entry") << Block::Recipient << "100-0001" << -2 << QStringList() << "東京都千代田区千代田"
-                               << filled;
-    QTest::newRow("sender block, full-width code") << Block::Sender << "１０００００１" << -2 << QStringList()
+    const QStringList none;
+    QTest::newRow("one entry") << Block::Recipient << "100-0001" << "" << -2 << none << "東京都千代田区千代田" << filled;
+    QTest::newRow("sender block, full-width code") << Block::Sender << "１０００００１" << "　" << -2 << none
                                                    << "東京都千代田区千代田" << filled;
-    QTest::newRow("rest of the city") << Block::Recipient << "0600000" << -2 << QStringList() << "北海道札幌市中央区"
+    QTest::newRow("rest of the city") << Block::Recipient << "0600000" << "" << -2 << none << "北海道札幌市中央区"
                                       << filled;
-    QTest::newRow("the note left out") << Block::Recipient << "060-0042" << -2 << QStringList()
+    QTest::newRow("rest of the city, its town typed after it")
+        << Block::Recipient << "0600000" << "北海道札幌市中央区北一条西６丁目" << -2 << none
+        << "北海道札幌市中央区北一条西６丁目" << kept;
+    QTest::newRow("the note left out") << Block::Recipient << "060-0042" << "" << -2 << none
                                        << "北海道札幌市中央区大通西" << filled;
-    QTest::newRow("office") << Block::Recipient << "1008994" << -2 << QStringList() << "東京都千代田区丸の内" << filled;
+
+    // What follows the address stays: the block number, the building.
+    const QString hakata = QStringLiteral("福岡県福岡市博多区博多駅前");
+    QTest::newRow("block number kept") << Block::Recipient << "812-0011" << hakata + "2-1-1" << -2 << none
+                                       << hakata + "2-1-1" << kept;
+    QTest::newRow("typed in full width with blanks, the building kept")
+        << Block::Recipient << "8120011" << "福岡県　福岡市博多区　博多駅前２－１－１　博多ビル３Ｆ" << -2 << none
+        << hakata + "２－１－１　博多ビル３Ｆ" << kept;
+    QTest::newRow("another town of the city") << Block::Recipient << "8120011" << "福岡県福岡市博多区博多駅東2-1-1"
+                                              << -2 << none << hakata + "2-1-1" << kept;
+    QTest::newRow("another prefecture and city") << Block::Sender << "8120011" << "大阪府大阪市北区梅田2-2" << -2
+                                                 << none << hakata + "2-2" << kept;
+    QTest::newRow("a city of no prefecture") << Block::Recipient << "8120011" << "横浜市西区みなとみらい2-3-1" << -2
+                                             << none << hakata + "2-3-1" << kept;
+    QTest::newRow("city and town, no prefecture") << Block::Recipient << "8120011" << "福岡市博多区博多駅前2-1-1" << -2
+                                                  << none << hakata + "2-1-1" << kept;
+    QTest::newRow("the town alone") << Block::Recipient << "8120011" << "博多駅前2-1-1" << -2 << none
+                                    << hakata + "2-1-1" << kept;
+    QTest::newRow("the block number alone") << Block::Recipient << "8120011" << " 2-1-1" << -2 << none
+                                            << hakata + "2-1-1" << kept;
+    QTest::newRow("a building alone") << Block::Recipient << "8120011" << "ＪＲ博多シティ" << -2 << none
+                                      << hakata + "ＪＲ博多シティ" << kept;
+    QTest::newRow("a ward named as the town") << Block::Recipient << "1000001" << "千代田区丸の内二丁目7-2" << -2
+                                              << none << "東京都千代田区千代田二丁目7-2" << kept;
+
+    QTest::newRow("office") << Block::Recipient << "1008994" << "" << -2 << none << "東京都千代田区丸の内２丁目７－２"
+                            << PostalFlow::officeGuidance("東京中央郵便局");
+    QTest::newRow("office, its address typed with a floor")
+        << Block::Sender << "1008994" << "東京都千代田区丸の内2丁目7-2 4階" << -2 << none
+        << "東京都千代田区丸の内２丁目７－２ 4階" << PostalFlow::officeGuidance("東京中央郵便局");
+    QTest::newRow("office: a block number of the line's gives way to the data's")
+        << Block::Recipient << "1008994" << "東京都千代田区丸の内1-1 5階" << -2 << none << "東京都千代田区丸の内２丁目７－２ 5階"
+        << PostalFlow::officeGuidance("東京中央郵便局");
+    QTest::newRow("office whose name has blanks") << Block::Recipient << "0608621" << "" << -2 << none
+                                                  << "北海道札幌市中央区北一条西６丁目１－２アーバンネット札幌ビル２Ｆ"
+                                                  << PostalFlow::officeGuidance("株式会社　日本経済新聞社　札幌支社");
+
     const QStringList towns = {"北海道富良野市山部西１２線", "北海道富良野市山部西１３線", "北海道富良野市山部西１４線"};
-    QTest::newRow("a choice, the second") << Block::Recipient << "0791571" << 1 << towns << towns[1] << filled;
-    QTest::newRow("a choice left with Esc") << Block::Recipient << "0791571" << -1 << towns << kBefore << "";
-    QTest::newRow("two prefectures") << Block::Sender << "4980000" << 1 << QStringList{"愛知県弥富市", "三重県桑名郡木曽岬町"}
+    QTest::newRow("a choice, the second") << Block::Recipient << "0791571" << "" << 1 << towns << towns[1] << filled;
+    QTest::newRow("a choice for a line of another of them")
+        << Block::Recipient << "0791571" << "北海道富良野市山部西12線5" << 2 << towns << towns[2] + "5" << kept;
+    QTest::newRow("a choice left with Esc") << Block::Recipient << "0791571" << kBefore << -1 << towns << kBefore << "";
+    QTest::newRow("two prefectures") << Block::Sender << "4980000" << "" << 1 << QStringList{"愛知県弥富市", "三重県桑名郡木曽岬町"}
                                      << "三重県桑名郡木曽岬町" << filled;
-    QTest::newRow("unknown code") << Block::Recipient << "1000002" << -2 << QStringList() << kBefore
+    QTest::newRow("unknown code") << Block::Recipient << "1000002" << kBefore << -2 << none << kBefore
                                   << PostalFlow::unknownGuidance("100-0002");
-    QTest::newRow("letters") << Block::Recipient << "abc" << -2 << QStringList() << kBefore << notCode;
-    QTest::newRow("eight digits") << Block::Recipient << "10000011" << -2 << QStringList() << kBefore << notCode;
-    QTest::newRow("blanks") << Block::Sender << "   " << -2 << QStringList() << kBefore << notCode;
-    QTest::newRow("nothing") << Block::Recipient << "" << -2 << QStringList() << kBefore << notCode;
+    QTest::newRow("letters") << Block::Recipient << "abc" << kBefore << -2 << none << kBefore << notCode;
+    QTest::newRow("eight digits") << Block::Recipient << "10000011" << kBefore << -2 << none << kBefore << notCode;
+    QTest::newRow("blanks") << Block::Sender << "   " << kBefore << -2 << none << kBefore << notCode;
+    QTest::newRow("nothing") << Block::Recipient << "" << kBefore << -2 << none << kBefore << notCode;
 }
 
 void TestPostalFlow::addressSearch()
 {
     QFETCH(Block, block);
     QFETCH(QString, code);
+    QFETCH(QString, before);
     QFETCH(int, choice);
     QFETCH(QStringList, offered);
     QFETCH(QString, line);
     Fixture f;
     TShipment &s = f.shipment;
-    s.Edit_Add1 = kBefore;
-    s.Edit_MyADD1 = kBefore;
-    if (block == Block::Recipient)
+    const bool recipient = block == Block::Recipient;
+    s.Edit_Add1 = recipient ? before : kBefore;
+    s.Edit_MyADD1 = recipient ? kBefore : before;
+    if (recipient)
         s.Edit_Zip = code;
     else
         s.Edit_MyZip = code;
@@ -108,10 +157,55 @@ void TestPostalFlow::addressSearch()
     });
     QCOMPARE(shown, offered);
     QTEST(search.guidance, "guidance");
-    QCOMPARE(search.filled, line != kBefore);
-    QCOMPARE(block == Block::Recipient ? s.Edit_Add1 : s.Edit_MyADD1, line);
+    const bool filled = line != kBefore;
+    QCOMPARE(search.filled, filled);
+    QCOMPARE(recipient ? s.Edit_Add1 : s.Edit_MyADD1, line);
+    // The code as the slip prints it once an address is found; as typed otherwise.
+    const QString codeAfter = recipient ? s.Edit_Zip.text() : s.Edit_MyZip;
+    if (filled)
+        QCOMPARE(codeAfter, PostalCode::format(*PostalCode::parse(code)));
+    else if (recipient)
+        QCOMPARE(codeAfter, ZenToHan(code));
+    else
+        QCOMPARE(codeAfter, code);
     // The other block is never touched.
-    QCOMPARE(block == Block::Recipient ? s.Edit_MyADD1 : s.Edit_Add1, kBefore);
+    QCOMPARE(recipient ? s.Edit_MyADD1 : s.Edit_Add1, kBefore);
+}
+
+void TestPostalFlow::officeName_data()
+{
+    QTest::addColumn<Block>("block");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("nameAfter");
+    QTest::newRow("recipient without a name") << Block::Recipient << "" << "東京中央郵便局";
+    QTest::newRow("recipient's name typed: the person there") << Block::Recipient << "山田 太郎" << "山田 太郎";
+    QTest::newRow("sender's name a blank") << Block::Sender << "　" << "東京中央郵便局";
+    QTest::newRow("sender's name kept") << Block::Sender << "佐藤 花子" << "佐藤 花子";
+}
+
+void TestPostalFlow::officeName()
+{
+    QFETCH(Block, block);
+    QFETCH(QString, name);
+    Fixture f;
+    TShipment &s = f.shipment;
+    const bool recipient = block == Block::Recipient;
+    (recipient ? s.Edit_Custo1 : s.Edit_My) = name;
+    if (recipient)
+        s.Edit_Zip = QStringLiteral("1008994");
+    else
+        s.Edit_MyZip = QStringLiteral("1008994");
+    QVERIFY(f.flow.addressSearch(block, {}).filled);
+    QTEST(recipient ? s.Edit_Custo1 : s.Edit_My, "nameAfter");
+    QVERIFY((recipient ? s.Edit_My : s.Edit_Custo1).isEmpty());
+    // An address code never fills a name.
+    (recipient ? s.Edit_Custo1 : s.Edit_My).clear();
+    if (recipient)
+        s.Edit_Zip = QStringLiteral("1000001");
+    else
+        s.Edit_MyZip = QStringLiteral("1000001");
+    QVERIFY(f.flow.addressSearch(block, {}).filled);
+    QVERIFY((recipient ? s.Edit_Custo1 : s.Edit_My).isEmpty());
 }
 
 void TestPostalFlow::searchWithoutData()
