@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,15 +70,20 @@ struct Fixture {
         if (!testing::writePostalFixture(dir.path()))
             qFatal("cannot write the postal table");
     }
-    TForm_Main &start(bool extended)
+    // ownList: the program's own list of addresses instead of the test's choice.
+    TForm_Main &start(bool extended, bool ownList = false)
     {
         form = std::make_unique<TForm_Main>(printer);
         form->setStartDirectory(dir.path());
-        if (extended)
-            ExtendedMode::install(*form, QStringLiteral("9.8.7"), QString(), [this](const QStringList &lines) {
+        ExtendedMode::Chooser chooser;
+        if (!ownList) {
+            chooser = [this](const QStringList &lines) {
                 offered = lines;
                 return choice;
-            });
+            };
+        }
+        if (extended)
+            ExtendedMode::install(*form, QStringLiteral("9.8.7"), QString(), chooser);
         form->show();
         form->FormShow();
         QApplication::setActiveWindow(form.get());
@@ -114,8 +120,13 @@ private slots:
     void modeSwitch();
     void addressSearchKey_data();
     void addressSearchKey();
+    void addressSearchKeepsUndo();
     void choiceList_data();
     void choiceList();
+    void choiceListBesideItsField_data();
+    void choiceListBesideItsField();
+    void choicePlacement_data();
+    void choicePlacement();
     void help();
     void checkBeforePrint();
     void journalOnlyInTheExtendedMode_data();
@@ -239,6 +250,36 @@ void TestExtendedMode::addressSearchKey()
     QCOMPARE((sender ? w.Edit_MyZip : w.Edit_Zip)->text(), code.first(3) + u'-' + code.last(4));
 }
 
+void TestExtendedMode::addressSearchKeepsUndo()
+{
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(true);
+    }
+    TForm_Main &w = *f.form;
+    w.Edit_Zip->setText(QStringLiteral("8120011"));
+    w.Edit_Add1->setText(QStringLiteral("福岡県福岡市博多区博多駅東"));
+    w.Edit_Add1->setFocus();
+    QTest::keyClicks(w.Edit_Add1, QStringLiteral("2-1-1"));
+    const QString typed = QStringLiteral("福岡県福岡市博多区博多駅東2-1-1");
+    QCOMPARE(w.Edit_Add1->text(), typed);
+    QTest::keyClick(w.Edit_Add1, Qt::Key_F3);
+    QCOMPARE(w.Edit_Add1->text(), QStringLiteral("福岡県福岡市博多区博多駅前2-1-1"));
+    QCOMPARE(w.Edit_Zip->text(), QStringLiteral("812-0011"));
+    QTest::keyClick(w.Edit_Add1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.Edit_Add1->text(), typed);
+    // What was typed before is still there to take back.
+    QTest::keyClick(w.Edit_Add1, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(w.Edit_Add1->text() != typed);
+    QVERIFY(typed.startsWith(w.Edit_Add1->text()));
+    QTest::keyClick(w.Edit_Add1, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.Edit_Add1->text(), typed);
+    // The record follows what the field shows, through the next handler.
+    w.runAction([] {});
+    QCOMPARE(w.session().shipment().Edit_Add1, w.Edit_Add1->text());
+}
+
 void TestExtendedMode::choiceList_data()
 {
     QTest::addColumn<QList<int>>("keys");
@@ -266,6 +307,78 @@ void TestExtendedMode::choiceList()
     QTEST(AddressChoiceDialog::choose({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, nullptr),
           "chosen");
     QVERIFY(seen);
+}
+
+void TestExtendedMode::choiceListBesideItsField_data()
+{
+    QTest::addColumn<QString>("codeField");
+    QTest::addColumn<QString>("addressField");
+    QTest::newRow("recipient") << "Edit_Zip" << "Edit_Add1";
+    // The middle of the window, where a dialog would open over its parent.
+    QTest::newRow("sender") << "Edit_MyZip" << "Edit_MyADD1";
+}
+
+void TestExtendedMode::choiceListBesideItsField()
+{
+    QFETCH(QString, codeField);
+    QFETCH(QString, addressField);
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(true, true);
+    }
+    TForm_Main &w = *f.form;
+    auto *code = w.findChild<EntryEdit *>(codeField);
+    auto *address = w.findChild<EntryEdit *>(addressField);
+    code->setText(QStringLiteral("0791571"));
+    address->clear();
+    code->setFocus();
+    const auto global = [](const QWidget *field) { return QRect(field->mapToGlobal(QPoint(0, 0)), field->size()); };
+    QRect list;
+    bool seen = false;
+    onDialog<AddressChoiceDialog>(
+        this,
+        [&list](AddressChoiceDialog *dialog) {
+            list = dialog->frameGeometry();
+            QTest::keyClick(dialog->list(), Qt::Key_Down);
+            QTest::keyClick(dialog->list(), Qt::Key_Return);
+        },
+        &seen);
+    QTest::keyClick(code, Qt::Key_F3);
+    QVERIFY(seen);
+    QVERIFY(!list.intersects(global(code)));
+    QVERIFY(!list.intersects(global(address)));
+    QVERIFY(w.screen()->availableGeometry().contains(list));
+    QCOMPARE(address->text(), QStringLiteral("北海道富良野市山部西１３線"));
+}
+
+void TestExtendedMode::choicePlacement_data()
+{
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("placed");
+    // On a screen of 1000 x 800.
+    QTest::newRow("below") << QRect(100, 100, 400, 50) << QSize(300, 200) << QRect(100, 152, 300, 200);
+    QTest::newRow("above, at the screen's foot")
+        << QRect(100, 700, 400, 50) << QSize(300, 200) << QRect(100, 498, 300, 200);
+    QTest::newRow("kept on the screen's right")
+        << QRect(900, 100, 100, 20) << QSize(300, 200) << QRect(700, 122, 300, 200);
+    QTest::newRow("beside a tall field") << QRect(100, 50, 300, 700) << QSize(300, 200) << QRect(402, 50, 300, 200);
+    QTest::newRow("left of a tall field at the right") << QRect(600, 50, 390, 700) << QSize(300, 200)
+                                                       << QRect(298, 50, 300, 200);
+    QTest::newRow("no side has room: shortened below") << QRect(0, 300, 1000, 100) << QSize(300, 500)
+                                                       << QRect(0, 402, 300, 398);
+}
+
+void TestExtendedMode::choicePlacement()
+{
+    QFETCH(QRect, anchor);
+    QFETCH(QSize, frame);
+    const QRect screen(0, 0, 1000, 800);
+    const QRect placed = AddressChoiceDialog::placeBeside(anchor, frame, screen);
+    QTEST(placed, "placed");
+    QVERIFY(!placed.intersects(anchor));
+    QVERIFY(screen.contains(placed));
 }
 
 void TestExtendedMode::help()
