@@ -8,6 +8,7 @@
 #include "app/SlipPreviewDialog.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ExtendedHelp.h"
+#include "session/FieldRules.h"
 #include "session/PostalFlow.h"
 
 #include <QApplication>
@@ -47,6 +48,17 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
             return AddressChoiceDialog::choose(lines, &window, searchFields(window));
         };
     }
+    if (auto *note = window.findChild<QLabel *>(QStringLiteral("Label_MemoNote")))
+        note->setText(FieldRules::extendedMemoCaption());
+    // After the window's own handler: the check's word outlasts the guidance of the postal code
+    // field the transfer sends the focus to.
+    QObject::connect(window.BitBtn_1, &QPushButton::clicked, &window, [&window] {
+        const QString check = window.session().transferCheck();
+        if (check.isEmpty())
+            return;
+        window.session().Panel_HelpMess = check;
+        window.Panel_HelpMess->setText(check);
+    });
 
     window.setFunctionKey(1, ExtendedHelp::caption(), [&window, version] {
         window.runAction([&] {

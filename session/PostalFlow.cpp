@@ -175,6 +175,16 @@ QString PostalFlow::mismatchQuestion(const QString &code, const QStringList &sta
         .arg(code, starts.join(QStringLiteral("」または「")));
 }
 
+QString PostalFlow::checkGuidance(const QStringList &problems)
+{
+    return QStringLiteral("確認してください: ") + problems.join(u'、');
+}
+
+QString PostalFlow::addressStartProblem(const QString &code, const QStringList &starts)
+{
+    return QStringLiteral("郵便番号 %1 の住所は「%2」で始まります").arg(code, starts.join(QStringLiteral("」か「")));
+}
+
 PostalFlow::Block PostalFlow::blockOf(const QString &fieldName)
 {
     static const QStringList sender = {
@@ -274,6 +284,36 @@ bool PostalFlow::confirmPrint()
             starts.append(start);
     }
     return ask(mismatchQuestion(PostalCode::format(*code), starts));
+}
+
+QString PostalFlow::transferCheck()
+{
+    QStringList problems;
+    const QString codeText = m_shipment.Edit_Zip.text();
+    const QStringView address = withoutLeadingBlanks(m_shipment.Edit_Add1);
+    if (withoutLeadingBlanks(codeText).isEmpty()) {
+        problems << noCodeProblem();
+    } else if (const PostalTable *data = table()) {
+        const std::optional<quint32> code = PostalCode::parse(codeText);
+        const std::vector<PostalEntry> entries = code ? data->lookup(*code) : std::vector<PostalEntry>();
+        bool begins = false;
+        QStringList starts;
+        for (const PostalEntry &entry : entries) {
+            const QString start = entry.prefecture + entry.city;
+            begins = begins || address.startsWith(start);
+            if (!starts.contains(start))
+                starts.append(start);
+        }
+        if (entries.empty())
+            problems << unknownGuidance(code ? PostalCode::format(*code) : codeText);
+        else if (!address.isEmpty() && !begins)
+            problems << addressStartProblem(PostalCode::format(*code), starts);
+    }
+    if (address.isEmpty())
+        problems << noAddressProblem();
+    if (withoutLeadingBlanks(m_shipment.Edit_Custo1).isEmpty())
+        problems << noNameProblem();
+    return problems.isEmpty() ? QString() : checkGuidance(problems);
 }
 
 } // namespace mivo

@@ -56,6 +56,12 @@ public:
     // the data or its prefecture and city do not begin the address line. True to go on.
     bool confirmPrint();
 
+    // After a transfer: what looks wrong with the recipient it filled (no postal code, one the
+    // data does not know, an address line that does not begin with the code's prefecture and
+    // city, no name), for the guidance line; empty when all is well. Without a table only what
+    // is missing is told.
+    QString transferCheck();
+
     static QString filledGuidance() { return QStringLiteral("住所を入れました。続けて番地を入力して下さい"); }
     static QString keptGuidance() { return QStringLiteral("住所を入れ替えました。番地から後はそのままです (Ctrl+Z で元に戻せます)"); }
     static QString officeGuidance(const QString &office);
@@ -65,6 +71,12 @@ public:
     static QString unknownQuestion(const QString &code);
     static QString emptyCodeQuestion();
     static QString mismatchQuestion(const QString &code, const QStringList &starts);
+    // The transfer check's words: "確認してください: " and what looks wrong, joined by "、".
+    static QString checkGuidance(const QStringList &problems);
+    static QString noCodeProblem() { return QStringLiteral("郵便番号が見つかりません"); }
+    static QString addressStartProblem(const QString &code, const QStringList &starts);
+    static QString noAddressProblem() { return QStringLiteral("おところ①が見つかりません"); }
+    static QString noNameProblem() { return QStringLiteral("おなまえが見つかりません"); }
 
 private:
     const PostalTable *table();

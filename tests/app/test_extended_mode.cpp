@@ -3,6 +3,7 @@
 #include "app/ExtendedMode.h"
 #include "app/HelpDialog.h"
 #include "app/mivo_dprintUnit.h"
+#include "session/FieldRules.h"
 #include "session/PostalFlow.h"
 #include "platform/Clock.h"
 #include "platform/FontSubstitutes.h"
@@ -10,6 +11,7 @@
 #include "tests/support/RecordingPrinter.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
+#include "transfer/LabelStripping.h"
 
 #include "tests/support/BoxScriptFailure.h"
 #include "tests/postal/PostalFixture.h"
@@ -127,6 +129,8 @@ private slots:
     void choiceListBesideItsField();
     void choicePlacement_data();
     void choicePlacement();
+    void transferCheck_data();
+    void transferCheck();
     void help();
     void checkBeforePrint();
     void journalOnlyInTheExtendedMode_data();
@@ -152,6 +156,18 @@ void TestExtendedMode::modeSwitch()
     TForm_Main &w = *f.form;
     QCOMPARE(w.session().extended(), extended);
     QCOMPARE(f.statusText(), extended ? ExtendedMode::statusText() : QStringLiteral("  "));
+    // The note under the memo: the window's own words, or in the extended mode the number of
+    // lines the memo's guidance names, which is what the transfer works on.
+    const QString note = w.findChild<QLabel *>(QStringLiteral("Label_MemoNote"))->text();
+    if (extended) {
+        const QString limit = QStringLiteral("７行以内に収めてください");
+        QVERIFY(note.contains(limit));
+        QVERIFY(FieldRules::memoGuidance().endsWith(limit));
+        QCOMPARE(kWorkingLines, 7);
+    } else {
+        QCOMPARE(note, QStringLiteral("↑↑ここクリップボードから貼り付けが、可能です　(　15行以内に収めてください　)↑↑"));
+        QCOMPARE(FieldRules::memoGuidance(), QStringLiteral("テキストを貼り付けることができます　７行以内に収めてください"));
+    }
     for (int i = 0; i < 12; ++i) {
         const bool own = i == 1 || i == 10;
         const bool added = extended && (i == 0 || i == 2 || i == 4 || i == 6 || i == 8);
@@ -379,6 +395,37 @@ void TestExtendedMode::choicePlacement()
     QTEST(placed, "placed");
     QVERIFY(!placed.intersects(anchor));
     QVERIFY(screen.contains(placed));
+}
+
+void TestExtendedMode::transferCheck_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("guidance");
+    const QString mail = QStringLiteral("佐藤 花子 様\n\nご注文ありがとうございます。\n注文番号：20261214-0042\n\n"
+                                        "【ご注文者】\n佐藤 花子 様\n〒530-0001 大阪府大阪市北区梅田2-2\n\n"
+                                        "【お届け先】\n〒%1\n%2\n鈴木 一郎 様\nTEL：03-1234-5678\n\n"
+                                        "【お支払方法】\n代金引換\n");
+    QTest::newRow("sound: the postal code field's own guidance")
+        << mail.arg("1000001", "東京都千代田区千代田1-1") << QStringLiteral("お届け先の郵便番号を入力して下さい");
+    QTest::newRow("the address of another city")
+        << mail.arg("100-0001", "大阪府大阪市北区梅田2-2")
+        << PostalFlow::checkGuidance({PostalFlow::addressStartProblem("100-0001", {"東京都千代田区"})});
+}
+
+void TestExtendedMode::transferCheck()
+{
+    QFETCH(QString, memo);
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(true);
+    }
+    TForm_Main &w = *f.form;
+    w.Memo1->setPlainText(memo);
+    QTest::mouseClick(w.BitBtn_1, Qt::LeftButton);
+    QCOMPARE(w.Edit_Custo1->text(), QStringLiteral("鈴木 一郎"));
+    QCOMPARE(QApplication::focusWidget(), w.Edit_Zip);
+    QTEST(w.Panel_HelpMess->text(), "guidance");
 }
 
 void TestExtendedMode::help()

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "postal/PostalCode.h"
 #include "shipment/ZenToHan.h"
+#include "transfer/TextTransfer.h"
 #include "tests/support/RecordingPrinter.h"
 #include "shipment/Shipment.h"
 
@@ -56,6 +57,12 @@ private slots:
     void checkWithoutData();
     void printFlow_data();
     void printFlow();
+    void transferCheck_data();
+    void transferCheck();
+    void pastedMail_data();
+    void pastedMail();
+    void plainTransferTakesNoBlock_data() { pastedMail_data(); }
+    void plainTransferTakesNoBlock();
 };
 
 void TestPostalFlow::addressSearch_data()
@@ -332,6 +339,167 @@ void TestPostalFlow::printFlow()
         boxes.expect(MessageBox::Kind::Question, QStringLiteral("印刷しますか?"), Answer::Yes);
     QTEST(int(session.SpeedButton_F11Click()), "focus");
     QCOMPARE(printer.log().contains(QStringLiteral("begin mivo_ZELBRA  ")), printed);
+}
+
+void TestPostalFlow::transferCheck_data()
+{
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("problems");  // none: all is well
+    const QString chiyoda = QStringLiteral("東京都千代田区千代田1-1");
+    const QString name = QStringLiteral("鈴木 一郎");
+    const QString wrongStart = PostalFlow::addressStartProblem("100-0001", {"東京都千代田区"});
+    QTest::newRow("all well") << true << "100-0001" << chiyoda << name << QStringList();
+    QTest::newRow("blanks before the address") << true << "100-0001" << "　" + chiyoda << name << QStringList();
+    QTest::newRow("second prefecture agrees") << true << "498-0000" << "三重県桑名郡木曽岬町1" << name << QStringList();
+    QTest::newRow("no postal code") << true << "" << chiyoda << name << QStringList{PostalFlow::noCodeProblem()};
+    QTest::newRow("code not in the data") << true << "100-0002" << chiyoda << name
+                                          << QStringList{PostalFlow::unknownGuidance("100-0002")};
+    QTest::newRow("eight digits") << true << "12345678" << chiyoda << name
+                                  << QStringList{PostalFlow::unknownGuidance("12345678")};
+    QTest::newRow("address of another city") << true << "100-0001" << "大阪府大阪市北区梅田2-2" << name
+                                             << QStringList{wrongStart};
+    QTest::newRow("prefecture left out") << true << "100-0001" << "千代田区千代田1-1" << name << QStringList{wrongStart};
+    QTest::newRow("two prefectures, neither") << true << "498-0000" << "岐阜県海津市" << name
+                                              << QStringList{PostalFlow::addressStartProblem(
+                                                     "498-0000", {"愛知県弥富市", "三重県桑名郡木曽岬町"})};
+    QTest::newRow("no address") << true << "100-0001" << "" << name << QStringList{PostalFlow::noAddressProblem()};
+    QTest::newRow("no name") << true << "100-0001" << chiyoda << "　" << QStringList{PostalFlow::noNameProblem()};
+    QTest::newRow("nothing found") << true << "" << "" << ""
+                                   << QStringList{PostalFlow::noCodeProblem(), PostalFlow::noAddressProblem(),
+                                                  PostalFlow::noNameProblem()};
+    QTest::newRow("without data, what is there is not judged") << false << "100-0002" << "大阪府" << name
+                                                               << QStringList();
+    QTest::newRow("without data, what is missing is told") << false << "" << chiyoda << ""
+                                                           << QStringList{PostalFlow::noCodeProblem(),
+                                                                          PostalFlow::noNameProblem()};
+}
+
+void TestPostalFlow::transferCheck()
+{
+    QFETCH(bool, table);
+    QFETCH(QStringList, problems);
+    QFETCH(QString, code);
+    QFETCH(QString, address);
+    QFETCH(QString, name);
+    Fixture f(table);
+    f.shipment.Edit_Zip = code;
+    f.shipment.Edit_Add1 = address;
+    f.shipment.Edit_Custo1 = name;
+    QCOMPARE(f.flow.transferCheck(), problems.isEmpty() ? QString() : PostalFlow::checkGuidance(problems));
+}
+
+namespace {
+
+// The memo's font as the transfer tests stand it in: fifty full-width characters to a line.
+ReflowMetrics fixtureMetrics()
+{
+    return {[](QStringView character) { return character.at(0).unicode() >= 0x2E80 ? 2 : 1; }, 100};
+}
+
+// A shop's order mail, short: the greeting, the order number, the buyer, the delivery block
+// (its postal code and address lines as %1, %2), the payment.
+QString orderMail(const QString &code, const QString &address)
+{
+    return QStringLiteral("佐藤 花子 様\n"
+                          "\n"
+                          "このたびは当店をご利用いただき、誠にありがとうございます。\n"
+                          "下記の内容でご注文を承りました。\n"
+                          "\n"
+                          "[注文番号] 20261214-0042\n"
+                          "[注文日時] 2026年12月14日 10:21\n"
+                          "\n"
+                          "【ご注文者】\n"
+                          "佐藤 花子 様\n"
+                          "〒530-0001 大阪府大阪市北区梅田2-2\n"
+                          "TEL:06-9876-5432\n"
+                          "\n"
+                          "【お届け先】\n"
+                          "〒%1\n"
+                          "%2\n"
+                          "鈴木 一郎 様\n"
+                          "TEL:03-1234-5678\n"
+                          "\n"
+                          "【お支払方法】\n"
+                          "代金引換\n")
+        .arg(code, address);
+}
+
+} // namespace
+
+void TestPostalFlow::pastedMail_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QStringList>("fields");  // postal code, address ①, address ②, name, phone
+    QTest::addColumn<QString>("check");
+    const QStringList suzuki = {"100-0001", "東京都千代田区千代田1-1", "千代田ハイツ101", "鈴木 一郎", "03-1234-5678"};
+    QTest::newRow("a whole order mail") << orderMail("100-0001", "東京都千代田区千代田1-1\n千代田ハイツ101") << suzuki
+                                        << QString();
+    QTest::newRow("seven digits after 〒, in a mail with CR LF")
+        << orderMail("1000001", "東京都千代田区千代田1-1\n千代田ハイツ101").replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+        << suzuki << QString();
+    QTest::newRow("送付先 with its address after the colon")
+        << QStringLiteral("ご注文ありがとうございます。\n"
+                          "送付先：〒100-0001 東京都千代田区千代田1-1\n"
+                          "鈴木 一郎 様\n"
+                          "\n"
+                          "商品名：りんご 5kg\n")
+        << QStringList{"100-0001", "東京都千代田区千代田1-1", "", "鈴木 一郎", ""} << QString();
+    QTest::newRow("a block whose address is of another city")
+        << orderMail("100-0001", "大阪府大阪市北区梅田2-2")
+        << QStringList{"100-0001", "大阪府大阪市北区梅田2-2", "", "鈴木 一郎", "03-1234-5678"}
+        << PostalFlow::checkGuidance({PostalFlow::addressStartProblem("100-0001", {"東京都千代田区"})});
+    QTest::newRow("no block: the text as it is, checked")
+        << QStringLiteral("〒100-0002\n東京都千代田区千代田1-1\n")
+        << QStringList{"100-0002", "東京都千代田区千代田1-1", "", "", ""}
+        << PostalFlow::checkGuidance({PostalFlow::unknownGuidance("100-0002"), PostalFlow::noNameProblem()});
+}
+
+void TestPostalFlow::pastedMail()
+{
+    QFETCH(QString, memo);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, check);
+    QTemporaryDir dir;
+    QVERIFY(testing::writePostalFixture(dir.path()));
+    RecordingPrinter printer{{RecordingPrinter::Device{QStringLiteral("Office")}}};
+    MainSession session(printer);
+    TShipment &s = session.shipment();
+    s.Label_CurrentDir = dir.path();
+    session.setExtended(true);
+    session.Panel_HelpMess = QStringLiteral("before");
+    s.Memo1 = memo;
+    Box noBoxes;
+    QCOMPARE(session.BitBtn_1Click(fixtureMetrics()), Focus::Edit_Zip);
+    QCOMPARE((QStringList{s.Edit_Zip.text(), s.Edit_Add1, s.Edit_Add2, s.Edit_Custo1, s.Edit_tel.text()}), fields);
+    QCOMPARE(session.transferCheck(), check);
+    QCOMPARE(session.Panel_HelpMess, check.isEmpty() ? QStringLiteral("before") : check);
+    // The memo shows what was transferred: nothing of the greeting or the buyer.
+    QVERIFY(!s.Memo1.contains(QStringLiteral("佐藤")));
+}
+
+void TestPostalFlow::plainTransferTakesNoBlock()
+{
+    // Without the extended mode the transfer is as it always was: the first lines of the mail.
+    QFETCH(QString, memo);
+    QTemporaryDir dir;
+    QVERIFY(testing::writePostalFixture(dir.path()));
+    RecordingPrinter printer{{RecordingPrinter::Device{QStringLiteral("Office")}}};
+    MainSession session(printer);
+    TShipment &s = session.shipment();
+    s.Label_CurrentDir = dir.path();
+    session.Panel_HelpMess = QStringLiteral("before");
+    s.Memo1 = memo;
+    const TransferResult plain = transferText(memo, fixtureMetrics());
+    Box noBoxes;
+    session.BitBtn_1Click(fixtureMetrics());
+    QCOMPARE((QStringList{s.Edit_Zip.text(), s.Edit_Add1, s.Edit_Add2, s.Edit_Custo1, s.Edit_tel.text()}),
+             (QStringList{plain.Edit_Zip, plain.Edit_Add1, plain.Edit_Add2, plain.Edit_Custo1, plain.Edit_tel}));
+    QCOMPARE(s.Memo1, plain.Memo1.join(u'\n'));
+    QVERIFY(session.transferCheck().isEmpty());
+    QCOMPARE(session.Panel_HelpMess, QStringLiteral("before"));
 }
 
 QTEST_GUILESS_MAIN(TestPostalFlow)
