@@ -8,6 +8,7 @@
 #include "app/SlipPreviewDialog.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/ExtendedHelp.h"
+#include "session/FieldRules.h"
 #include "session/PostalFlow.h"
 
 #include <QApplication>
@@ -16,6 +17,24 @@
 #include <QStatusBar>
 
 namespace mivo {
+
+namespace {
+
+// The fields F3 works on, in global coordinates: the one it was pressed in and the address line
+// it fills. Its list of addresses leaves them in sight.
+QRect searchFields(TForm_Main &window)
+{
+    QWidget *focused = QApplication::focusWidget();
+    const bool inWindow = focused && window.isAncestorOf(focused);
+    const PostalFlow::Block block = PostalFlow::blockOf(inWindow ? focused->objectName() : QString());
+    const QWidget *line = block == PostalFlow::Block::Recipient ? window.Edit_Add1 : window.Edit_MyADD1;
+    QRect fields(line->mapToGlobal(QPoint(0, 0)), line->size());
+    if (inWindow)
+        fields |= QRect(focused->mapToGlobal(QPoint(0, 0)), focused->size());
+    return fields;
+}
+
+} // namespace
 
 void ExtendedMode::install(TForm_Main &window, const QString &version, const QString &programDir, Chooser chooser)
 {
@@ -28,8 +47,22 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
     auto *printed = new QLabel(window.StatusBar1);
     printed->setObjectName(QStringLiteral("StatusBar1_Printed"));
     window.StatusBar1->addPermanentWidget(printed);
-    if (!chooser)
-        chooser = [&window](const QStringList &lines) { return AddressChoiceDialog::choose(lines, &window); };
+    if (!chooser) {
+        chooser = [&window](const QStringList &lines) {
+            return AddressChoiceDialog::choose(lines, &window, searchFields(window));
+        };
+    }
+    if (auto *note = window.findChild<QLabel *>(QStringLiteral("Label_MemoNote")))
+        note->setText(FieldRules::extendedMemoCaption());
+    // After the window's own handler: the check's word outlasts the guidance of the postal code
+    // field the transfer sends the focus to.
+    QObject::connect(window.BitBtn_1, &QPushButton::clicked, &window, [&window] {
+        const QString check = window.session().transferCheck();
+        if (check.isEmpty())
+            return;
+        window.session().Panel_HelpMess = check;
+        window.Panel_HelpMess->setText(check);
+    });
 
     window.setFunctionKey(1, ExtendedHelp::caption(), [&window, version] {
         window.runAction([&] {
@@ -107,17 +140,32 @@ void ExtendedMode::addressSearch(TForm_Main &window, const Chooser &chooser)
     QWidget *focused = QApplication::focusWidget();
     const PostalFlow::Block block =
         PostalFlow::blockOf(focused && window.isAncestorOf(focused) ? focused->objectName() : QString());
+    const bool recipient = block == PostalFlow::Block::Recipient;
     PostalFlow::Search search;
+    QString filled;
     window.runAction([&] {
+        TShipment &s = window.session().shipment();
+        QString &address = recipient ? s.Edit_Add1 : s.Edit_MyADD1;
+        const QString typed = address;
         search = window.session().postal().addressSearch(block, chooser);
         if (!search.guidance.isEmpty())
             window.session().Panel_HelpMess = search.guidance;
+        // The window would set the new line and lose the field's undo history with it: the
+        // line goes in below as an edit, which Ctrl+Z takes back.
+        filled = address;
+        address = typed;
     });
     if (!search.filled)
         return;
-    EntryEdit *line = block == PostalFlow::Block::Recipient ? window.Edit_Add1 : window.Edit_MyADD1;
+    EntryEdit *line = recipient ? window.Edit_Add1 : window.Edit_MyADD1;
     line->setFocus(Qt::OtherFocusReason);
+    if (line->text() != filled) {
+        line->selectAll();
+        line->insert(filled);
+    }
     line->setCursorPosition(int(line->text().size()));
+    TShipment &s = window.session().shipment();
+    (recipient ? s.Edit_Add1 : s.Edit_MyADD1) = line->text();
     // Entering the field put its own guidance up; the search's word is the one that counts.
     window.Panel_HelpMess->setText(search.guidance);
     window.session().Panel_HelpMess = search.guidance;

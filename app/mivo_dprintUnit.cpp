@@ -214,6 +214,7 @@ void TForm_Main::buildTransferBlock()
 
     QLabel *note = caption(this, u"↑↑ここクリップボードから貼り付けが、可能です　(　15行以内に収めてください　)↑↑"_s,
                            {40, y + 113, 600, 16}, Qt::AlignCenter);
+    note->setObjectName(u"Label_MemoNote"_s);
     note->setFont(pixelFont(12, true));
     QPalette notePalette = note->palette();
     notePalette.setColor(QPalette::WindowText, kGrey);

@@ -16,6 +16,21 @@ struct PostalEntry {
 
     // What an address line starts with for this entry.
     QString addressLine() const { return prefecture + city + town; }
+
+    // An office row keeps its name and its block and building as one text, the two joined by a
+    // full-width blank; the block never holds one, the name often does. A name with a blank of
+    // its own and no block (15 of the 22,416 rows of the snapshot shipped) thus splits wrongly:
+    // its last word is taken for the block.
+    QString officeName() const
+    {
+        const qsizetype blank = office.lastIndexOf(u'\u3000');
+        return blank < 0 ? office : office.first(blank);
+    }
+    QString officeStreet() const
+    {
+        const qsizetype blank = office.lastIndexOf(u'\u3000');
+        return blank < 0 ? QString() : office.sliced(blank + 1);
+    }
     bool operator==(const PostalEntry &) const = default;
 };
 

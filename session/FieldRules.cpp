@@ -1,5 +1,7 @@
 #include "session/FieldRules.h"
 
+#include "transfer/LabelStripping.h"
+
 #include <array>
 
 namespace mivo {
@@ -7,6 +9,14 @@ namespace mivo {
 namespace {
 
 using namespace Qt::StringLiterals;
+
+// Of the pasted lines that are neither empty nor a mail or web address, the transfer works on
+// the first seven; the guidance and the extended mode's note say so in the same words.
+QString lineLimit()
+{
+    static_assert(kWorkingLines < 10, "one full-width digit");
+    return QChar(char16_t(u'０' + kWorkingLines)) + QStringLiteral("行以内に収めてください");
+}
 
 const std::array<FieldRule, 20> &rules()
 {
@@ -50,7 +60,12 @@ const std::array<FieldRule, 20> &rules()
 
 QString FieldRules::memoGuidance()
 {
-    return QStringLiteral("テキストを貼り付けることができます　７行以内に収めてください");
+    return QStringLiteral("テキストを貼り付けることができます　") + lineLimit();
+}
+
+QString FieldRules::extendedMemoCaption()
+{
+    return QStringLiteral("↑↑ここクリップボードから貼り付けが、可能です　(　") + lineLimit() + QStringLiteral("　)↑↑");
 }
 
 const FieldRule *FieldRules::find(QStringView name)

@@ -42,6 +42,9 @@ public:
     static bool passesDigitFilter(QStringView typed);
 
     static QString memoGuidance();
+    // The note under the memo in the extended mode. It names the lines the transfer works on,
+    // as the memo's guidance does; the window's own note names more than are ever read.
+    static QString extendedMemoCaption();
     // The status bar shows two blanks and nothing else.
     static QString statusText() { return QStringLiteral("  "); }
 };

@@ -11,6 +11,7 @@
 #include "print/StartState.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
+#include "transfer/OrderMail.h"
 #include "transfer/TextTransfer.h"
 
 #include <QDir>
@@ -118,10 +119,17 @@ void MainSession::BitBtn_MemoCLSClick()
 
 Focus MainSession::BitBtn_1Click(const ReflowMetrics &metrics)
 {
-    const TransferResult result = transferText(m_shipment.Memo1, metrics);
+    m_transferCheck.clear();
+    const QString text = m_extended ? OrderMail::prepare(m_shipment.Memo1) : m_shipment.Memo1;
+    const TransferResult result = transferText(text, metrics);
     if (result.noText)
         MessageBox::notice(noTransferTextMessage());
     applyTransfer(result, m_shipment);
+    if (m_extended && !result.noText) {
+        m_transferCheck = m_postal.transferCheck();
+        if (!m_transferCheck.isEmpty())
+            Panel_HelpMess = m_transferCheck;
+    }
     return result.noText ? Focus::Stay : Focus::Edit_Zip;
 }
 

@@ -75,8 +75,13 @@ public:
     void BitBtn_CLSClick();
     // The memo clear button: both memos, without asking.
     void BitBtn_MemoCLSClick();
-    // The transfer button; the focus goes to the postal code after a transfer with text.
+    // The transfer button; the focus goes to the postal code after a transfer with text. In
+    // the extended mode a whole order mail's delivery block alone is transferred, and the
+    // result is checked (transferCheck()).
     Focus BitBtn_1Click(const ReflowMetrics &metrics);
+    // What looked wrong after the last transfer, as the guidance line shows it; empty when all
+    // looked well, and always without the extended mode.
+    const QString &transferCheck() const { return m_transferCheck; }
 
     // Sender profiles: another tab loads its profile (the tab stays current when that fails);
     // the save button asks, saves, tells, and clears the guidance line.
@@ -122,6 +127,7 @@ private:
     bool m_settingsWritten = false;
     bool m_extended = false;
     QString m_printedNote;
+    QString m_transferCheck;
     PostalFlow m_postal{m_shipment};
 };
 

@@ -46,20 +46,37 @@ public:
     };
     // F3: the block's address line from its postal code. One address fills it; several are
     // offered to choose; an unknown or malformed code, a missing table or a choice left change
-    // nothing.
+    // nothing. The address the line began with gives way to the data's, and what followed it
+    // (block number, building) stays; a line that began with no address gets the data's in
+    // front. A large office's code brings its block as well, and its name into the block's
+    // name field while that is empty. The code is written NNN-NNNN, as the slip prints it.
     Search addressSearch(Block block, const Chooser &choose);
 
     // Before the print question: asks, default No, when the recipient's postal code is not in
     // the data or its prefecture and city do not begin the address line. True to go on.
     bool confirmPrint();
 
+    // After a transfer: what looks wrong with the recipient it filled (no postal code, one the
+    // data does not know, an address line that does not begin with the code's prefecture and
+    // city, no name), for the guidance line; empty when all is well. Without a table only what
+    // is missing is told.
+    QString transferCheck();
+
     static QString filledGuidance() { return QStringLiteral("住所を入れました。続けて番地を入力して下さい"); }
+    static QString keptGuidance() { return QStringLiteral("住所を入れ替えました。番地から後はそのままです (Ctrl+Z で元に戻せます)"); }
+    static QString officeGuidance(const QString &office);
     static QString notACodeGuidance() { return QStringLiteral("郵便番号を7桁の数字で入力して下さい"); }
     static QString unknownGuidance(const QString &code);
     static QString noDataGuidance();
     static QString unknownQuestion(const QString &code);
     static QString emptyCodeQuestion();
     static QString mismatchQuestion(const QString &code, const QStringList &starts);
+    // The transfer check's words: "確認してください: " and what looks wrong, joined by "、".
+    static QString checkGuidance(const QStringList &problems);
+    static QString noCodeProblem() { return QStringLiteral("郵便番号が見つかりません"); }
+    static QString addressStartProblem(const QString &code, const QStringList &starts);
+    static QString noAddressProblem() { return QStringLiteral("おところ①が見つかりません"); }
+    static QString noNameProblem() { return QStringLiteral("おなまえが見つかりません"); }
 
 private:
     const PostalTable *table();

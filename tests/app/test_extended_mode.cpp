@@ -3,6 +3,7 @@
 #include "app/ExtendedMode.h"
 #include "app/HelpDialog.h"
 #include "app/mivo_dprintUnit.h"
+#include "session/FieldRules.h"
 #include "session/PostalFlow.h"
 #include "platform/Clock.h"
 #include "platform/Cp932Codec.h"
@@ -13,6 +14,7 @@
 #include "session/StartGuide.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
+#include "transfer/LabelStripping.h"
 
 #include "tests/support/BoxScriptFailure.h"
 #include "tests/postal/PostalFixture.h"
@@ -23,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,15 +83,20 @@ struct Fixture {
         if (!testing::writePostalFixture(dir.path()))
             qFatal("cannot write the postal table");
     }
-    TForm_Main &start(bool extended)
+    // ownList: the program's own list of addresses instead of the test's choice.
+    TForm_Main &start(bool extended, bool ownList = false)
     {
         form = std::make_unique<TForm_Main>(printer);
         form->setStartDirectory(dir.path());
-        if (extended)
-            ExtendedMode::install(*form, QStringLiteral("9.8.7"), QString(), [this](const QStringList &lines) {
+        ExtendedMode::Chooser chooser;
+        if (!ownList) {
+            chooser = [this](const QStringList &lines) {
                 offered = lines;
                 return choice;
-            });
+            };
+        }
+        if (extended)
+            ExtendedMode::install(*form, QStringLiteral("9.8.7"), QString(), chooser);
         form->show();
         form->FormShow();
         QApplication::setActiveWindow(form.get());
@@ -125,8 +133,15 @@ private slots:
     void modeSwitch();
     void addressSearchKey_data();
     void addressSearchKey();
+    void addressSearchKeepsUndo();
     void choiceList_data();
     void choiceList();
+    void choiceListBesideItsField_data();
+    void choiceListBesideItsField();
+    void choicePlacement_data();
+    void choicePlacement();
+    void transferCheck_data();
+    void transferCheck();
     void help();
     void checkBeforePrint();
     void printKeyFromEveryControl_data();
@@ -155,6 +170,18 @@ void TestExtendedMode::modeSwitch()
     TForm_Main &w = *f.form;
     QCOMPARE(w.session().extended(), extended);
     QCOMPARE(f.statusText(), extended ? ExtendedMode::statusText() : QStringLiteral("  "));
+    // The note under the memo: the window's own words, or in the extended mode the number of
+    // lines the memo's guidance names, which is what the transfer works on.
+    const QString note = w.findChild<QLabel *>(QStringLiteral("Label_MemoNote"))->text();
+    if (extended) {
+        const QString limit = QStringLiteral("７行以内に収めてください");
+        QVERIFY(note.contains(limit));
+        QVERIFY(FieldRules::memoGuidance().endsWith(limit));
+        QCOMPARE(kWorkingLines, 7);
+    } else {
+        QCOMPARE(note, QStringLiteral("↑↑ここクリップボードから貼り付けが、可能です　(　15行以内に収めてください　)↑↑"));
+        QCOMPARE(FieldRules::memoGuidance(), QStringLiteral("テキストを貼り付けることができます　７行以内に収めてください"));
+    }
     for (int i = 0; i < 12; ++i) {
         const bool own = i == 1 || i == 10;
         const bool added = extended && (i == 0 || i == 2 || i == 4 || i == 6 || i == 8);
@@ -187,15 +214,21 @@ void TestExtendedMode::addressSearchKey_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("guidance");
     QTest::addColumn<bool>("byButton");  // the key bar's button instead of the key
-    const QString filled = PostalFlow::filledGuidance();
-    QTest::newRow("recipient, one entry") << "Edit_Zip" << "100-0001" << 0 << "Edit_Add1" << "東京都千代田区千代田"
-                                          << filled << false;
-    QTest::newRow("sender, by the button") << "Edit_MyTEL" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田"
-                                           << filled << true;
+    // The recipient's address line holds a block number, the sender's the profile's address.
+    const QString kept = PostalFlow::keptGuidance();
+    QTest::newRow("recipient, one entry") << "Edit_Zip" << "100-0001" << 0 << "Edit_Add1" << "東京都千代田区千代田1-1"
+                                          << kept << false;
+    QTest::newRow("sender, by the button") << "Edit_MyTEL" << "1000001" << 0 << "Edit_MyADD1"
+                                           << "東京都千代田区千代田2-2" << kept << true;
     QTest::newRow("recipient, from its name field") << "Edit_Custo1" << "1000001" << 0 << "Edit_Add1"
-                                                    << "東京都千代田区千代田" << filled << false;
-    QTest::newRow("sender") << "Edit_MyZip" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田" << filled << false;
-    QTest::newRow("a choice") << "Edit_Zip" << "0791571" << 2 << "Edit_Add1" << "北海道富良野市山部西１４線" << filled << false;
+                                                    << "東京都千代田区千代田1-1" << kept << false;
+    QTest::newRow("sender") << "Edit_MyZip" << "1000001" << 0 << "Edit_MyADD1" << "東京都千代田区千代田2-2" << kept
+                            << false;
+    QTest::newRow("a choice") << "Edit_Zip" << "0791571" << 2 << "Edit_Add1" << "北海道富良野市山部西１４線1-1" << kept
+                              << false;
+    QTest::newRow("office: the data's block number")
+        << "Edit_Zip" << "1008994" << 0 << "Edit_Add1" << "東京都千代田区丸の内２丁目７－２"
+        << PostalFlow::officeGuidance("東京中央郵便局") << false;
     QTest::newRow("a choice left") << "Edit_Zip" << "0791571" << -1 << "" << "" << "" << false;
     QTest::newRow("unknown") << "Edit_Zip" << "1000002" << 0 << "" << "" << PostalFlow::unknownGuidance("100-0002") << false;
     QTest::newRow("letters") << "Edit_Zip" << "abc" << 0 << "" << "" << PostalFlow::notACodeGuidance() << false;
@@ -217,8 +250,9 @@ void TestExtendedMode::addressSearchKey()
     }
     TForm_Main &w = *f.form;
     f.choice = choice;
-    (field.startsWith(u"Edit_My") ? w.Edit_MyZip : w.Edit_Zip)->setText(code);
-    w.Edit_Add1->setText(QStringLiteral("前"));
+    const bool sender = field.startsWith(u"Edit_My");
+    (sender ? w.Edit_MyZip : w.Edit_Zip)->setText(code);
+    w.Edit_Add1->setText(QStringLiteral("1-1"));
     auto *focus = w.findChild<QWidget *>(field);
     focus->setFocus();
     const QString guidanceBefore = w.Panel_HelpMess->text();
@@ -228,7 +262,7 @@ void TestExtendedMode::addressSearchKey()
     else
         QTest::keyClick(focus, Qt::Key_F3);
     if (target.isEmpty()) {
-        QCOMPARE(w.Edit_Add1->text(), QStringLiteral("前"));
+        QCOMPARE(w.Edit_Add1->text(), QStringLiteral("1-1"));
         QCOMPARE(w.Edit_MyADD1->text(), senderBefore);
         QCOMPARE(QApplication::focusWidget(), focus);
         QCOMPARE(w.Panel_HelpMess->text(), guidance.isEmpty() ? guidanceBefore : guidance);
@@ -242,6 +276,38 @@ void TestExtendedMode::addressSearchKey()
     QCOMPARE(w.Panel_HelpMess->text(), guidance);
     // The record follows the window.
     QCOMPARE(target == u"Edit_Add1" ? w.session().shipment().Edit_Add1 : w.session().shipment().Edit_MyADD1, line);
+    // The code as the slip prints it.
+    QCOMPARE((sender ? w.Edit_MyZip : w.Edit_Zip)->text(), code.first(3) + u'-' + code.last(4));
+}
+
+void TestExtendedMode::addressSearchKeepsUndo()
+{
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(true);
+    }
+    TForm_Main &w = *f.form;
+    w.Edit_Zip->setText(QStringLiteral("8120011"));
+    w.Edit_Add1->setText(QStringLiteral("福岡県福岡市博多区博多駅東"));
+    w.Edit_Add1->setFocus();
+    QTest::keyClicks(w.Edit_Add1, QStringLiteral("2-1-1"));
+    const QString typed = QStringLiteral("福岡県福岡市博多区博多駅東2-1-1");
+    QCOMPARE(w.Edit_Add1->text(), typed);
+    QTest::keyClick(w.Edit_Add1, Qt::Key_F3);
+    QCOMPARE(w.Edit_Add1->text(), QStringLiteral("福岡県福岡市博多区博多駅前2-1-1"));
+    QCOMPARE(w.Edit_Zip->text(), QStringLiteral("812-0011"));
+    QTest::keyClick(w.Edit_Add1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.Edit_Add1->text(), typed);
+    // What was typed before is still there to take back.
+    QTest::keyClick(w.Edit_Add1, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(w.Edit_Add1->text() != typed);
+    QVERIFY(typed.startsWith(w.Edit_Add1->text()));
+    QTest::keyClick(w.Edit_Add1, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.Edit_Add1->text(), typed);
+    // The record follows what the field shows, through the next handler.
+    w.runAction([] {});
+    QCOMPARE(w.session().shipment().Edit_Add1, w.Edit_Add1->text());
 }
 
 void TestExtendedMode::choiceList_data()
@@ -271,6 +337,109 @@ void TestExtendedMode::choiceList()
     QTEST(AddressChoiceDialog::choose({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, nullptr),
           "chosen");
     QVERIFY(seen);
+}
+
+void TestExtendedMode::choiceListBesideItsField_data()
+{
+    QTest::addColumn<QString>("codeField");
+    QTest::addColumn<QString>("addressField");
+    QTest::newRow("recipient") << "Edit_Zip" << "Edit_Add1";
+    // The middle of the window, where a dialog would open over its parent.
+    QTest::newRow("sender") << "Edit_MyZip" << "Edit_MyADD1";
+}
+
+void TestExtendedMode::choiceListBesideItsField()
+{
+    QFETCH(QString, codeField);
+    QFETCH(QString, addressField);
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(true, true);
+    }
+    TForm_Main &w = *f.form;
+    auto *code = w.findChild<EntryEdit *>(codeField);
+    auto *address = w.findChild<EntryEdit *>(addressField);
+    code->setText(QStringLiteral("0791571"));
+    address->clear();
+    code->setFocus();
+    const auto global = [](const QWidget *field) { return QRect(field->mapToGlobal(QPoint(0, 0)), field->size()); };
+    QRect list;
+    bool seen = false;
+    onDialog<AddressChoiceDialog>(
+        this,
+        [&list](AddressChoiceDialog *dialog) {
+            list = dialog->frameGeometry();
+            QTest::keyClick(dialog->list(), Qt::Key_Down);
+            QTest::keyClick(dialog->list(), Qt::Key_Return);
+        },
+        &seen);
+    QTest::keyClick(code, Qt::Key_F3);
+    QVERIFY(seen);
+    QVERIFY(!list.intersects(global(code)));
+    QVERIFY(!list.intersects(global(address)));
+    QVERIFY(w.screen()->availableGeometry().contains(list));
+    QCOMPARE(address->text(), QStringLiteral("北海道富良野市山部西１３線"));
+}
+
+void TestExtendedMode::choicePlacement_data()
+{
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("placed");
+    // On a screen of 1000 x 800.
+    QTest::newRow("below") << QRect(100, 100, 400, 50) << QSize(300, 200) << QRect(100, 152, 300, 200);
+    QTest::newRow("above, at the screen's foot")
+        << QRect(100, 700, 400, 50) << QSize(300, 200) << QRect(100, 498, 300, 200);
+    QTest::newRow("kept on the screen's right")
+        << QRect(900, 100, 100, 20) << QSize(300, 200) << QRect(700, 122, 300, 200);
+    QTest::newRow("beside a tall field") << QRect(100, 50, 300, 700) << QSize(300, 200) << QRect(402, 50, 300, 200);
+    QTest::newRow("left of a tall field at the right") << QRect(600, 50, 390, 700) << QSize(300, 200)
+                                                       << QRect(298, 50, 300, 200);
+    QTest::newRow("no side has room: shortened below") << QRect(0, 300, 1000, 100) << QSize(300, 500)
+                                                       << QRect(0, 402, 300, 398);
+}
+
+void TestExtendedMode::choicePlacement()
+{
+    QFETCH(QRect, anchor);
+    QFETCH(QSize, frame);
+    const QRect screen(0, 0, 1000, 800);
+    const QRect placed = AddressChoiceDialog::placeBeside(anchor, frame, screen);
+    QTEST(placed, "placed");
+    QVERIFY(!placed.intersects(anchor));
+    QVERIFY(screen.contains(placed));
+}
+
+void TestExtendedMode::transferCheck_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("guidance");
+    const QString mail = QStringLiteral("佐藤 花子 様\n\nご注文ありがとうございます。\n注文番号：20261214-0042\n\n"
+                                        "【ご注文者】\n佐藤 花子 様\n〒530-0001 大阪府大阪市北区梅田2-2\n\n"
+                                        "【お届け先】\n〒%1\n%2\n鈴木 一郎 様\nTEL：03-1234-5678\n\n"
+                                        "【お支払方法】\n代金引換\n");
+    QTest::newRow("sound: the postal code field's own guidance")
+        << mail.arg("1000001", "東京都千代田区千代田1-1") << QStringLiteral("お届け先の郵便番号を入力して下さい");
+    QTest::newRow("the address of another city")
+        << mail.arg("100-0001", "大阪府大阪市北区梅田2-2")
+        << PostalFlow::checkGuidance({PostalFlow::addressStartProblem("100-0001", {"東京都千代田区"})});
+}
+
+void TestExtendedMode::transferCheck()
+{
+    QFETCH(QString, memo);
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(true);
+    }
+    TForm_Main &w = *f.form;
+    w.Memo1->setPlainText(memo);
+    QTest::mouseClick(w.BitBtn_1, Qt::LeftButton);
+    QCOMPARE(w.Edit_Custo1->text(), QStringLiteral("鈴木 一郎"));
+    QCOMPARE(QApplication::focusWidget(), w.Edit_Zip);
+    QTEST(w.Panel_HelpMess->text(), "guidance");
 }
 
 void TestExtendedMode::help()

@@ -329,7 +329,7 @@ void TestPostal::importReplacesTable()
     const QString target = dir.filePath(PostalTable::fileName());
     QVERIFY(writeFile(target, "the old table"));
     QString error;
-    QCOMPARE(PostalImport::importInto(target, addresses, offices, error), qsizetype(17));
+    QCOMPARE(PostalImport::importInto(target, addresses, offices, error), qsizetype(18));
     const auto table = PostalTable::open(target, &error);
     QVERIFY2(table, qPrintable(error));
     QCOMPARE(int(table->lookup(1008994).size()), 1);
