@@ -4,6 +4,7 @@
 #include "session/MainSession.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -40,6 +41,10 @@ JournalDialog::JournalDialog(MainSession &session, QWidget *parent) : QDialog(pa
     Label_Status = new QLabel(this);
     Label_Status->setWordWrap(true);
 
+    // The reprint's rule, said where the user chooses it.
+    CheckBox_AsItWas = new QCheckBox(QStringLiteral("印刷したときの余白で"), this);
+    CheckBox_AsItWas->setFocusPolicy(Qt::NoFocus);
+
     BitBtn_Use = new QPushButton(JournalBrowser::useRecipientCaption(), this);
     BitBtn_Reprint = new QPushButton(JournalBrowser::reprintCaption(), this);
     BitBtn_Close = new QPushButton(QStringLiteral("閉じる"), this);
@@ -50,6 +55,7 @@ JournalDialog::JournalDialog(MainSession &session, QWidget *parent) : QDialog(pa
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Label_Status, 1);
+    buttons->addWidget(CheckBox_AsItWas);
     buttons->addWidget(BitBtn_Use);
     buttons->addWidget(BitBtn_Reprint);
     buttons->addWidget(BitBtn_Close);
@@ -62,6 +68,14 @@ JournalDialog::JournalDialog(MainSession &session, QWidget *parent) : QDialog(pa
     connect(BitBtn_Use, &QPushButton::clicked, this, &JournalDialog::BitBtn_UseClick);
     connect(BitBtn_Reprint, &QPushButton::clicked, this, &JournalDialog::BitBtn_ReprintClick);
     connect(BitBtn_Close, &QPushButton::clicked, this, &QDialog::reject);
+    const auto showRule = [this] {
+        m_browser.setReprintRule(CheckBox_AsItWas->isChecked() ? Reprint::Rule::AsItWas : Reprint::Rule::OnCurrentFeed);
+        const QString rule = Reprint::describe(m_browser.reprintRule());
+        BitBtn_Reprint->setToolTip(rule);
+        CheckBox_AsItWas->setToolTip(rule);
+    };
+    connect(CheckBox_AsItWas, &QCheckBox::toggled, this, showRule);
+    showRule();
     connect(ListView_Journal, &QTreeWidget::itemDoubleClicked, this, [this] { BitBtn_UseClick(); });
     connect(ListView_Journal, &QTreeWidget::currentItemChanged, this, [this] {
         const bool chosen = currentRow() >= 0;
@@ -156,8 +170,12 @@ void JournalDialog::BitBtn_ReprintClick()
     if (row < 0)
         return;
     ErrorGuard::run([&] {
-        if (m_browser.reprint(row))
+        if (m_browser.reprint(row)) {
             fillList();
+            Label_Status->setText(m_browser.reprintRule() == Reprint::Rule::AsItWas
+                                      ? QStringLiteral("もう一度印刷しました (印刷したときの余白で)")
+                                      : QStringLiteral("もう一度印刷しました (今の用紙の差し方と余白で)"));
+        }
     });
     Edit_Search->setFocus();
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,8 @@ public:
     QLabel *Label_Status = nullptr;
     QPushButton *BitBtn_Use = nullptr;
     QPushButton *BitBtn_Reprint = nullptr;
+    // Which reprint F11 and the button make: unticked, on the current feed and offsets.
+    QCheckBox *CheckBox_AsItWas = nullptr;
     QPushButton *BitBtn_Close = nullptr;
 
     void Edit_SearchChange(const QString &text);

@@ -244,32 +244,43 @@ void Journal::migrateFrom1(QString &why)
 
 qint64 Journal::append(JournalEntry &entry)
 {
+    return appendAll({&entry, 1}).front();
+}
+
+std::vector<qint64> Journal::appendAll(std::span<JournalEntry> entries)
+{
     if (m_empty)
         fail(u"書けません"_s, u"読むために開いた履歴です"_s);
-    if (entry.printedAt.isNull())
-        entry.printedAt = QDateTime::currentDateTimeUtc();
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         fail(u"書けません"_s, db.lastError().text());
-    const TShipment &s = entry.shipment;
     QSqlQuery q(db);
-    q.prepare(u"INSERT INTO entries (printed_at, printer, pdf_file, job_id, fields, source, reprint_of, name, zip, "
-              "tel, add1, add2, g1, g2, g3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
-    for (const QVariant &v :
-         {QVariant(isoUtc(entry.printedAt)), QVariant(entry.printer), QVariant(entry.pdfFile), QVariant(entry.jobId),
-          QVariant(JournalEntry::fieldsToJson(s)), QVariant(entry.source), QVariant(entry.reprintOf),
-          QVariant(s.Edit_Custo1), QVariant(s.Edit_Zip.text()), QVariant(s.Edit_tel.text()), QVariant(s.Edit_Add1),
-          QVariant(s.Edit_Add2), QVariant(s.Edit_G1), QVariant(s.Edit_G2), QVariant(s.Edit_G3)})
-        q.addBindValue(bound(v));
-    bool ok = q.exec();
-    const qint64 id = q.lastInsertId().toLongLong();
     QSqlQuery keys(db);
-    ok = ok && keys.prepare(u"INSERT INTO search_keys (id, search, digits) VALUES (?, ?, ?)"_s);
-    if (ok) {
-        keys.addBindValue(id);
-        keys.addBindValue(JournalEntry::searchKey(s));
-        keys.addBindValue(JournalEntry::digitsKey(s));
-        ok = keys.exec();
+    bool ok = q.prepare(u"INSERT INTO entries (printed_at, printer, pdf_file, job_id, fields, source, reprint_of, "
+                        "name, zip, tel, add1, add2, g1, g2, g3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s)
+              && keys.prepare(u"INSERT INTO search_keys (id, search, digits) VALUES (?, ?, ?)"_s);
+    std::vector<qint64> ids;
+    ids.reserve(entries.size());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (std::size_t i = 0; ok && i < entries.size(); ++i) {
+        const JournalEntry &entry = entries[i];
+        const TShipment &s = entry.shipment;
+        const QDateTime printedAt = entry.printedAt.isNull() ? now : entry.printedAt;
+        for (const QVariant &v :
+             {QVariant(isoUtc(printedAt)), QVariant(entry.printer), QVariant(entry.pdfFile), QVariant(entry.jobId),
+              QVariant(JournalEntry::fieldsToJson(s)), QVariant(entry.source), QVariant(entry.reprintOf),
+              QVariant(s.Edit_Custo1), QVariant(s.Edit_Zip.text()), QVariant(s.Edit_tel.text()), QVariant(s.Edit_Add1),
+              QVariant(s.Edit_Add2), QVariant(s.Edit_G1), QVariant(s.Edit_G2), QVariant(s.Edit_G3)})
+            q.addBindValue(bound(v));
+        ok = q.exec();
+        const qint64 id = q.lastInsertId().toLongLong();
+        if (ok) {
+            keys.addBindValue(id);
+            keys.addBindValue(JournalEntry::searchKey(s));
+            keys.addBindValue(JournalEntry::digitsKey(s));
+            ok = keys.exec();
+        }
+        ids.push_back(id);
     }
     if (!ok) {
         const QString why = q.lastError().isValid() ? q.lastError().text() : keys.lastError().text();
@@ -281,8 +292,39 @@ qint64 Journal::append(JournalEntry &entry)
         db.rollback();
         fail(u"書けません"_s, why);
     }
-    entry.id = id;
-    return id;
+    // Only a committed entry has its id and time.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].id = ids[i];
+        if (entries[i].printedAt.isNull())
+            entries[i].printedAt = now;
+    }
+    return ids;
+}
+
+std::vector<qint64> Journal::appendJob(const PrintedJob &job, const QString &source, qint64 reprintOf)
+{
+    std::vector<JournalEntry> entries(job.slips.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        JournalEntry &entry = entries[i];
+        entry.source = source;
+        entry.printer = job.printer;
+        entry.jobId = job.job;
+        entry.pdfFile = job.file;
+        entry.reprintOf = reprintOf;
+        entry.shipment = job.slips[i];
+    }
+    if (entries.empty())
+        return {};
+    return appendAll(entries);
+}
+
+std::vector<qint64> Journal::record(const QString &startDir, const PrintedJob &job, const QString &source,
+                                    qint64 reprintOf)
+{
+    if (job.slips.empty())
+        return {};
+    Journal journal(path(startDir), Access::Write);
+    return journal.appendJob(job, source, reprintOf);
 }
 
 std::vector<JournalEntry> Journal::list(const Query &query) const

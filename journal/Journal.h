@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/JournalEntry.h"
+#include "print/PrintedJob.h"
 #include "platform/Exceptions.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace mivo {
@@ -48,6 +50,17 @@ public:
 
     // Appends one entry in one transaction and gives it its id; a null printedAt is now.
     qint64 append(JournalEntry &entry);
+    // Appends the entries in one transaction, all or none, and gives each its id (answered in
+    // their order); a null printedAt is now.
+    std::vector<qint64> appendAll(std::span<JournalEntry> entries);
+    // An entry for each slip of a job just printed, in one transaction. source is "window",
+    // "print" or "batch"; reprintOf the entry the job printed again, 0 for a first print.
+    std::vector<qint64> appendJob(const PrintedJob &job, const QString &source, qint64 reprintOf = 0);
+    // The one way a print goes into the journal, for the window and the tools alike: the
+    // journal of startDir opened once for the whole job (created when absent), which appendJob
+    // fills. A job without slips opens nothing.
+    static std::vector<qint64> record(const QString &startDir, const PrintedJob &job, const QString &source,
+                                      qint64 reprintOf = 0);
 
     struct Query {
         QString search;       // empty: every entry

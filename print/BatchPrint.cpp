@@ -8,10 +8,12 @@
 
 namespace mivo {
 
-int BatchPrint::run(std::vector<TShipment> &shipments, TNkPrinter &printer, const Progress &progress)
+PrintedJob BatchPrint::run(std::vector<TShipment> &shipments, TNkPrinter &printer, const Progress &progress)
 {
     if (shipments.empty())
-        return 0;
+        return {};
+    // One view of the printer list for the whole job, and for the answer of what it printed.
+    const TNkPrinter::ListHold oneList(printer);
 
     // One printer, one resolution: computed once, before any label changes.
     const QString dpix = QString::number(PrintCommand::effectiveResolution(printer.xDpi(), printer.xScale()));
@@ -46,7 +48,7 @@ int BatchPrint::run(std::vector<TShipment> &shipments, TNkPrinter &printer, cons
     }
     printer.endDoc();
     // Here, and only here, every shipment of the list is a printed slip: an aborted job left above.
-    return pages;
+    return PrintedJob::of(printer, shipments);
 }
 
 } // namespace mivo

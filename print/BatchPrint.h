@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/PrintedJob.h"
+
 #include <functional>
 #include <vector>
 
@@ -18,9 +20,9 @@ public:
     // Fixes the effective resolution into every shipment's Label_dpix and Label_dpiy, as the
     // single print does, and checks the page geometry of every shipment before the job begins,
     // so a bad row starts no job at all. Any failure is raised to the caller; one raised while
-    // the pages are drawn aborts the whole job first, so nothing of it is printed. Returns the
-    // number of pages handed over; an empty list starts no job and gives 0.
-    static int run(std::vector<TShipment> &shipments, TNkPrinter &printer, const Progress &progress = {});
+    // the pages are drawn aborts the whole job first, so nothing of it is printed. Answers what
+    // was printed, a slip per page; an empty list starts no job and answers no slips.
+    static PrintedJob run(std::vector<TShipment> &shipments, TNkPrinter &printer, const Progress &progress = {});
 };
 
 } // namespace mivo

@@ -121,8 +121,9 @@ void CalibrationSheet::draw(const TShipment &shipment, TNkPrinter &printer)
                        .arg(offset(shipment.Label_Prn_Left)));
 }
 
-void CalibrationSheet::print(const TShipment &shipment, TNkPrinter &printer)
+PrintedJob CalibrationSheet::print(const TShipment &shipment, TNkPrinter &printer)
 {
+    const TNkPrinter::ListHold oneList(printer);
     TShipment sheet = shipment;
     sheet.Label_dpix = QString::number(PrintCommand::effectiveResolution(printer.xDpi(), printer.xScale()));
     sheet.Label_dpiy = QString::number(PrintCommand::effectiveResolution(printer.yDpi(), printer.yScale()));
@@ -134,6 +135,7 @@ void CalibrationSheet::print(const TShipment &shipment, TNkPrinter &printer)
         throw;
     }
     printer.endDoc();
+    return PrintedJob::of(printer, {});
 }
 
 } // namespace mivo

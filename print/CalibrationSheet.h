@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/PrintedJob.h"
+
 #include <QString>
 
 #include <vector>
@@ -51,8 +53,8 @@ public:
 
     // One job holding the sheet, on the selected printer with its effective resolution; a
     // failure while drawing aborts the job, so nothing half drawn comes out. The shipment is
-    // not changed.
-    static void print(const TShipment &shipment, TNkPrinter &printer);
+    // not changed. Answers where the job went; the sheet is no slip, so it lists none.
+    static PrintedJob print(const TShipment &shipment, TNkPrinter &printer);
 };
 
 } // namespace mivo

@@ -15,7 +15,7 @@ int PrintCommand::effectiveResolution(int dpi, int scalePercent)
     return int(qint64(dpi) * 100 / scalePercent);
 }
 
-void PrintCommand::run(TShipment &shipment, TNkPrinter &printer)
+PrintedJob PrintCommand::run(TShipment &shipment, TNkPrinter &printer)
 {
     // One view of the printer list for the whole job; the first read of it is fresh, so a
     // printer removed since it was selected is still noticed.
@@ -34,6 +34,7 @@ void PrintCommand::run(TShipment &shipment, TNkPrinter &printer)
         throw;
     }
     printer.endDoc();
+    return PrintedJob::of(printer, {shipment});
 }
 
 } // namespace mivo

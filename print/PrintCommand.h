@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/PrintedJob.h"
+
 #include <QString>
 
 namespace mivo {
@@ -15,10 +17,10 @@ public:
     // The print queue lists the job under this name; the two trailing blanks belong to it.
     static QString jobTitle() { return QStringLiteral("mivo_ZELBRA  "); }
 
-    // Fixes the effective resolution into Label_dpix and Label_dpiy, and prints. Any failure is
-    // raised to the caller; a failure while drawing aborts the job first, so no partial page
-    // comes out.
-    static void run(TShipment &shipment, TNkPrinter &printer);
+    // Fixes the effective resolution into Label_dpix and Label_dpiy, prints, and answers what
+    // it printed: the queue, the job, and the slip as drawn. Any failure is raised to the
+    // caller; a failure while drawing aborts the job first, so no partial page comes out.
+    static PrintedJob run(TShipment &shipment, TNkPrinter &printer);
 
     // dpi × 100 / scale in percent, remainder dropped; a scale of 0 raises ENkPrinter.
     static int effectiveResolution(int dpi, int scalePercent);

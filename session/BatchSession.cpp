@@ -135,18 +135,17 @@ BatchSession::Printed BatchSession::print(const std::vector<int> &chosen, TNkPri
         question = leftOutNote(int(faultyRows.size())) + u'\n' + question;
     if (MessageBox::question(question) != MessageBox::Answer::Yes)
         return Printed::Declined;
+    PrintedJob printed;
     try {
-        BatchPrint::run(pages, printer, [&](int page, int count) {
+        printed = BatchPrint::run(pages, printer, [&](int page, int count) {
             if (progress && !progress(page, count))
                 throw Stopped();
         });
     } catch (const Stopped &) {
         return Printed::Cancelled;
     }
-    if (journal) {
-        for (const TShipment &page : pages)
-            journal->recordPrint(page, printer);
-    }
+    if (journal)
+        journal->record(m_base.Label_CurrentDir, printed);
     return Printed::Done;
 }
 

@@ -162,22 +162,13 @@ bool JournalBrowser::reprint(int row)
     }
     if (!entry)
         return false;
-    // The slip as it was; the printer, the feed and its offsets as they are now, since the
-    // offsets belong to the printer and feed they were calibrated on.
-    TShipment slip = entry->shipment;
-    const TShipment &now = m_session.shipment();
-    slip.ComboBox_SEL = now.ComboBox_SEL;
-    slip.Label_PrinterIndex = now.Label_PrinterIndex;
-    slip.Label_Prn_Top = now.Label_Prn_Top;
-    slip.Label_Prn_Left = now.Label_Prn_Left;
-    slip.Label_CurrentDir = now.Label_CurrentDir;
     // The same question as F11.
     if (MessageBox::question(PrintCommand::question()) != MessageBox::Answer::Yes)
         return false;
-    PrintCommand::run(slip, m_session.printer());
-    m_session.shipment().Label_dpix = slip.Label_dpix;
-    m_session.shipment().Label_dpiy = slip.Label_dpiy;
-    m_session.journal().recordPrint(slip, m_session.printer(), id);
+    const PrintedJob printed = Reprint::print(*entry, m_rule, m_session.shipment(), m_session.printer());
+    m_session.shipment().Label_dpix = printed.slips.front().Label_dpix;
+    m_session.shipment().Label_dpiy = printed.slips.front().Label_dpiy;
+    m_session.journal().record(m_session.shipment().Label_CurrentDir, printed, id);
     // Read again: the journal may have been created by this very print.
     open();
     return true;

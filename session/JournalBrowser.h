@@ -2,6 +2,7 @@
 
 #include "journal/Journal.h"
 #include "journal/JournalEntry.h"
+#include "journal/Reprint.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,10 +48,12 @@ public:
 
     // Copies the recipient of row into the window's recipient fields.
     void useRecipient(int row);
-    // Asks as the window's print does, then prints row's slip as it was printed, on the session's
-    // printer and current feed with the feed's offsets, and records it as a reprint of that entry.
-    // Answers whether it printed.
+    // Asks as the window's print does, then prints row's slip again by the reprint rule (by
+    // default on the session's printer and current feed with the feed's offsets), and records
+    // it as a reprint of that entry. Answers whether it printed.
     bool reprint(int row);
+    Reprint::Rule reprintRule() const { return m_rule; }
+    void setReprintRule(Reprint::Rule rule) { m_rule = rule; }
 
 private:
     void refresh();
@@ -71,6 +74,7 @@ private:
     QString m_digits;
     bool m_complete = false;
     std::vector<Journal::SearchKeys> m_keys;
+    Reprint::Rule m_rule = Reprint::Rule::OnCurrentFeed;
 };
 
 } // namespace mivo

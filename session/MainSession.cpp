@@ -98,10 +98,10 @@ Focus MainSession::SpeedButton_F11Click()
     // Declining leaves everything as it was.
     if (MessageBox::question(PrintCommand::question()) != MessageBox::Answer::Yes)
         return Focus::Edit_G1;
-    PrintCommand::run(m_shipment, m_printer);
+    const PrintedJob printed = PrintCommand::run(m_shipment, m_printer);
     if (m_extended)
-        m_printedNote = printedNote(m_shipment.ComboBox1.text, m_printer.lastJobId());
-    m_journal.recordPrint(m_shipment, m_printer);
+        m_printedNote = printedNote(printed.printer, printed.job);
+    m_journal.record(m_shipment.Label_CurrentDir, printed);
     return Focus::Stay;
 }
 

@@ -211,12 +211,12 @@ int runBatch(const QStringList &args)
     try {
         target.selectNamed();
         ProgressLine progress;
-        const int pages = BatchPrint::run(result.shipments, printer, progress.callback());
+        const PrintedJob printed = BatchPrint::run(result.shipments, printer, progress.callback());
         progress.finish();
-        target.describe(out);
-        out.insert(u"pages"_s, pages);
+        PrintTarget::describe(printed, out);
+        out.insert(u"pages"_s, qint64(printed.slips.size()));
         if (a.journal)
-            journalPrinted(a.startDir, u"batch"_s, printedJob(out), result.shipments);
+            journalPrinted(a.startDir, u"batch"_s, printed);
         out.insert(u"Label_dpix"_s, result.shipments.front().Label_dpix);
         out.insert(u"Label_dpiy"_s, result.shipments.front().Label_dpiy);
     } catch (const Exception &e) {

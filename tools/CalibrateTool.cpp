@@ -54,8 +54,7 @@ int runCalibrate(const QStringList &args)
     QJsonObject out;
     try {
         target.selectNamed();
-        CalibrationSheet::print(base, *printer);
-        target.describe(out);
+        PrintTarget::describe(CalibrationSheet::print(base, *printer), out);
     } catch (const Exception &e) {
         return fail(PrintTarget::exitCode(e), e.message());
     }

@@ -2,6 +2,7 @@
 #include "tools/JournalTool.h"
 
 #include "journal/Journal.h"
+#include "journal/Reprint.h"
 #include "platform/Exceptions.h"
 #include "print/PrintCommand.h"
 #include "shipment/ShipmentFields.h"
@@ -155,59 +156,34 @@ int reprint(const JournalArgs &a, const Arguments &args, Journal &journal)
     const std::optional<JournalEntry> entry = journal.find(a.reprint);
     if (!entry)
         return fail(kBadInput, u"%1: no entry %2"_s.arg(journal.file()).arg(a.reprint));
-    TShipment slip = entry->shipment;
-    PrintedJob job;
+    PrintedJob printed;
     QJsonObject out;
     try {
         PrintTarget target(args);
         TNkPrinter &printer = target.open();
         target.selectNamedOrDefault();
-        PrintCommand::run(slip, printer);
-        target.describe(out);
-        job = printedJob(out);
+        printed = Reprint::print(*entry, Reprint::Rule::AsItWas, entry->shipment, printer);
+        PrintTarget::describe(printed, out);
     } catch (const Exception &e) {
         return fail(PrintTarget::exitCode(e), e.message());
     }
-    JournalEntry again;
-    again.source = u"print"_s;
-    again.printer = job.printer;
-    again.jobId = job.job;
-    again.pdfFile = job.pdf;
-    again.reprintOf = entry->id;
-    again.shipment = slip;
     try {
-        out.insert(u"id"_s, journal.append(again));
+        out.insert(u"id"_s, journal.appendJob(printed, u"print"_s, entry->id).front());
     } catch (const Exception &e) {
         warn(u"printed, but not journaled: %1"_s.arg(e.message()));
     }
     out.insert(u"reprintOf"_s, entry->id);
-    out.insert(u"Label_dpix"_s, slip.Label_dpix);
-    out.insert(u"Label_dpiy"_s, slip.Label_dpiy);
+    out.insert(u"Label_dpix"_s, printed.slips.front().Label_dpix);
+    out.insert(u"Label_dpiy"_s, printed.slips.front().Label_dpiy);
     return writeJson(out);
 }
 
 } // namespace
 
-PrintedJob printedJob(const QJsonObject &described)
-{
-    return {described.value(u"printer"_s).toString(), described.value(u"job"_s).toInt(),
-            described.value(u"file"_s).toString()};
-}
-
-void journalPrinted(const QString &startDir, const QString &source, const PrintedJob &job,
-                    std::span<const TShipment> slips)
+void journalPrinted(const QString &startDir, const QString &source, const PrintedJob &job)
 {
     try {
-        Journal journal(Journal::path(startDir), Journal::Access::Write);
-        for (const TShipment &slip : slips) {
-            JournalEntry entry;
-            entry.source = source;
-            entry.printer = job.printer;
-            entry.jobId = job.job;
-            entry.pdfFile = job.pdf;
-            entry.shipment = slip;
-            journal.append(entry);
-        }
+        Journal::record(startDir, job, source);
     } catch (const Exception &e) {
         warn(u"printed, but not journaled: %1"_s.arg(e.message()));
     }

@@ -52,13 +52,13 @@ void PrintTarget::selectNamedOrDefault()
     selectNamed();
 }
 
-void PrintTarget::describe(QJsonObject &out) const
+void PrintTarget::describe(const PrintedJob &job, QJsonObject &out)
 {
-    if (m_queue) {
-        out.insert(u"printer"_s, m_queue->printerName());
-        out.insert(u"job"_s, m_queue->lastJobId());
+    if (job.file.isEmpty()) {
+        out.insert(u"printer"_s, job.printer);
+        out.insert(u"job"_s, job.job);
     } else {
-        out.insert(u"file"_s, QFileInfo(m_pdf).absoluteFilePath());
+        out.insert(u"file"_s, job.file);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/printers/NkPrinter.h"
+#include "print/PrintedJob.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -43,7 +44,7 @@ public:
     void selectNamedOrDefault();
 
     // The job on the JSON answer: "printer" and "job", or the PDF's absolute "file".
-    void describe(QJsonObject &out) const;
+    static void describe(const PrintedJob &job, QJsonObject &out);
 
     // Exit code of a failure: input that cannot be printed (a value that is no number) is
     // bad input; anything else is the work failing.

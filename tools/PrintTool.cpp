@@ -33,11 +33,11 @@ int runPrint(const QStringList &args)
         PrintTarget target(parsed);
         TNkPrinter &printer = target.open();
         target.selectNamedOrDefault();
-        PrintCommand::run(shipment, printer);
+        const PrintedJob printed = PrintCommand::run(shipment, printer);
         QJsonObject out;
-        target.describe(out);
+        PrintTarget::describe(printed, out);
         if (!parsed.has(QStringLiteral("--no-journal")))
-            journalPrinted(QDir::currentPath(), QStringLiteral("print"), printedJob(out), {&shipment, 1});
+            journalPrinted(QDir::currentPath(), QStringLiteral("print"), printed);
         out.insert(QStringLiteral("Label_dpix"), shipment.Label_dpix);
         out.insert(QStringLiteral("Label_dpiy"), shipment.Label_dpiy);
         return writeJson(out);

@@ -62,6 +62,8 @@ public:
     };
     // The id the print service gave the last job it took, 0 where there is none (a file).
     virtual int lastJobId() const { return 0; }
+    // The file the last job was written to, as an absolute path; empty for a printer.
+    virtual QString outputFile() const { return {}; }
 };
 
 // The system's print setup dialog on the selected printer. The user may pick another printer

@@ -7,6 +7,7 @@
 #include "platform/printers/PrinterErrors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QTemporaryFile>
 
@@ -19,6 +20,11 @@ PdfFilePrinter::PdfFilePrinter(QString file) : m_file(std::move(file)) {}
 PdfFilePrinter::~PdfFilePrinter()
 {
     m_page.discard();
+}
+
+QString PdfFilePrinter::outputFile() const
+{
+    return QFileInfo(m_file).absoluteFilePath();
 }
 
 QStringList PdfFilePrinter::printerNames() const

@@ -37,6 +37,7 @@ public:
     PrinterCanvas &canvas() override;
     void endDoc() override;
     void abortDoc() override;
+    QString outputFile() const override;
 
     // Whether path may be replaced by a rename: it names a regular file, or nothing. The name
     // itself is looked at, not what a link leads to. Other writers of a whole file by name use

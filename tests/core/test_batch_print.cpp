@@ -65,7 +65,7 @@ void TestBatchPrint::onePagePerShipmentInOrder()
     QList<std::pair<int, int>> progress;
     RecordingPrinter printer({d});
 
-    QCOMPARE(BatchPrint::run(list, printer, [&](int page, int pages) { progress.append({page, pages}); }), 3);
+    QCOMPARE(BatchPrint::run(list, printer, [&](int page, int pages) { progress.append({page, pages}); }).slips.size(), std::size_t(3));
 
     QStringList expected{u"begin mivo_ZELBRA  "_qs};
     for (size_t i = 0; i < list.size(); ++i) {
@@ -90,7 +90,7 @@ void TestBatchPrint::emptyListStartsNoJob()
 {
     std::vector<TShipment> none;
     RecordingPrinter printer({device()});
-    QCOMPARE(BatchPrint::run(none, printer), 0);
+    QVERIFY(BatchPrint::run(none, printer).slips.empty());
     QCOMPARE(printer.log(), QStringList());
 }
 

@@ -55,7 +55,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("batch.pdf"));
         std::vector<TShipment> rows{row(1), row(2), row(3)};
         PdfFilePrinter printer(file);
-        QCOMPARE(BatchPrint::run(rows, printer), 3);
+        QCOMPARE(BatchPrint::run(rows, printer).slips.size(), std::size_t(3));
 
         const QList<QList<Word>> pages = testing::pdfPages(file);
         QCOMPARE(pages.size(), 3);

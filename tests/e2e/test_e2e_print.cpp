@@ -314,7 +314,7 @@ private Q_SLOTS:
         mivo::CupsPrinter printer;
         printer.setPrinterIndex(int(printer.printerNames().indexOf(m_queue)));
         const QList<int> jobsBefore = jobsOf(m_queue);
-        QCOMPARE(mivo::BatchPrint::run(rows, printer), 3);
+        QCOMPARE(mivo::BatchPrint::run(rows, printer).slips.size(), std::size_t(3));
         const int job = printer.lastJobId();
         QCOMPARE(jobsOf(m_queue).size(), jobsBefore.size() + 1);
         QCOMPARE(jobTitle(m_queue, job), QStringLiteral("mivo_ZELBRA  "));

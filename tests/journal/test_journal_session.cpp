@@ -68,7 +68,8 @@ private slots:
     void windowPrint();
     void refusedJobIsNotJournaled();
     void unusableJournalIsToldOnce();
-    void reprintUsesTheCurrentFeedAndIsJournaled();
+    void reprintFollowsItsRuleAndIsJournaled_data();
+    void reprintFollowsItsRuleAndIsJournaled();
     void recipientIsCopiedAlone();
     void unreadableJournalLeavesTheListEmpty();
     void typingOnFindsWhatTheFileFinds_data();
@@ -153,8 +154,20 @@ void TestJournalSession::unusableJournalIsToldOnce()
     QCOMPARE(back.readAll(), QByteArray("garbage"));
 }
 
-void TestJournalSession::reprintUsesTheCurrentFeedAndIsJournaled()
+void TestJournalSession::reprintFollowsItsRuleAndIsJournaled_data()
 {
+    QTest::addColumn<Reprint::Rule>("rule");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("on the current feed (the window's default)") << Reprint::Rule::OnCurrentFeed << u"30"_s << u"5"_s;
+    QTest::newRow("as it was") << Reprint::Rule::AsItWas << u"10"_s << u"-4"_s;
+}
+
+void TestJournalSession::reprintFollowsItsRuleAndIsJournaled()
+{
+    QFETCH(Reprint::Rule, rule);
+    QFETCH(QString, top);
+    QFETCH(QString, left);
     QTemporaryDir dir;
     RecordingPrinter printer = twoPrinters();
     MainSession session(printer);
@@ -174,6 +187,8 @@ void TestJournalSession::reprintUsesTheCurrentFeedAndIsJournaled()
     now.Label_Prn_Left = u"5"_s;
 
     JournalBrowser browser(session);
+    QCOMPARE(browser.reprintRule(), Reprint::Rule::OnCurrentFeed);
+    browser.setReprintRule(rule);
     QVERIFY(browser.open());
     QCOMPARE(browser.rows().size(), size_t(1));
     {
@@ -185,10 +200,10 @@ void TestJournalSession::reprintUsesTheCurrentFeedAndIsJournaled()
         Box boxes{Box::question(PrintCommand::question(), Answer::Yes)};
         QVERIFY(browser.reprint(0));
     }
-    // What the window would print for the old slip on today's offsets.
+    // What the window would print for the old slip on the rule's offsets.
     TShipment expected = entries(dir.path()).back().shipment;
-    expected.Label_Prn_Top = u"30"_s;
-    expected.Label_Prn_Left = u"5"_s;
+    expected.Label_Prn_Top = top;
+    expected.Label_Prn_Left = left;
     RecordingPrinter reference = twoPrinters();
     PrintCommand::run(expected, reference);
     QCOMPARE(drawn(printer), drawn(reference));
@@ -197,7 +212,7 @@ void TestJournalSession::reprintUsesTheCurrentFeedAndIsJournaled()
     QCOMPARE(listed.size(), size_t(2));
     QCOMPARE(listed[0].reprintOf, 1);
     QCOMPARE(listed[0].shipment.Edit_Custo1, u"山田 太郎"_s);
-    QCOMPARE(listed[0].shipment.Label_Prn_Top, u"30"_s);
+    QCOMPARE(listed[0].shipment.Label_Prn_Top, top);
     QCOMPARE(browser.rows().size(), size_t(2));
     // The window's own shipment is not the old slip.
     QCOMPARE(now.Edit_Custo1, u"別の人"_s);
