@@ -3,6 +3,7 @@
 #include "platform/printers/PrintService.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QJsonValue>
 
 namespace mivo {
@@ -13,7 +14,9 @@ namespace mivo {
 // answer in time is stopped and the service reported unreachable; so is every call for a
 // while after, as in-process requests do after a silence: a start that asks several times
 // waits once. A listing brings the description of the queue a printer not yet chosen takes,
-// which spares the window a second run of the helper when it describes that queue next.
+// which spares the window a second run of the helper when it describes that queue next. A
+// helper of another protocol version (PrintHelperProtocol) is reported as such, its answer
+// unread.
 class HelperPrintService : public PrintService {
 public:
     // Above the longest wait of one in-process request (a few seconds to connect, a few to be
@@ -36,6 +39,8 @@ private:
     // Runs the helper with these arguments and gives its answer; raises what it reported.
     QJsonValue call(const QStringList &arguments);
     QString server() const;
+    // Raises the version failure when a line of the helper's is of another protocol.
+    void checkVersion(const QJsonObject &line) const;
 
     QString m_program;
     int m_answerMs;
