@@ -6,9 +6,14 @@
 #include "platform/printers/helper/PrintHelper.h"
 #include "platform/printers/helper/PrintHelperProtocol.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -21,6 +26,9 @@ using P = PrintHelperProtocol;
 // A helper that gave up on the service within this time met a service that is not there, not
 // one that is silent: asking again costs nothing, and the service may have been started since.
 constexpr qint64 kWaitedMs = 1000;
+// The window's events are handled this often while a helper works: often enough to repaint
+// as an idle window does, seldom enough to cost the helper nothing.
+constexpr int kPaintSliceMs = 50;
 
 std::optional<QJsonObject> parsedLine(const QByteArray &line)
 {
@@ -62,6 +70,31 @@ void HelperPrintService::checkVersion(const QJsonObject &line) const
     throw ENkPrinter(PrinterErrors::helperVersion(m_program, given, P::kVersion));
 }
 
+bool HelperPrintService::waitForAnswer(QProcess &helper, const QElapsedTimer &clock)
+{
+    const auto left = [&] { return int(qMax<qint64>(0, m_answerMs - clock.elapsed())); };
+    // Without a window nothing needs painting; and a call made by what a wait of ours handled
+    // (a timer of the window's) waits plainly, so that waits never nest.
+    if (m_painting || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return helper.waitForFinished(left());
+
+    const QScopedValueRollback painting(m_painting, true);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    for (;;) {
+        if (helper.waitForFinished(qMin(left(), kPaintSliceMs)))
+            return true;
+        // It ended while the events were handled, and QProcess took its output then.
+        if (helper.state() == QProcess::NotRunning)
+            return true;
+        if (left() == 0)
+            return false;
+        // Paints, timers and the window system's own events; a key or a click waits for the
+        // answer, so that nothing the user does runs in the middle of this call.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 QJsonValue HelperPrintService::call(const QStringList &arguments)
 {
     m_described.reset();
@@ -79,7 +112,7 @@ QJsonValue HelperPrintService::call(const QStringList &arguments)
     helper.start();
     if (!helper.waitForStarted(m_answerMs))
         throw ENkPrinter(PrinterErrors::helperNotStarted(m_program, helper.errorString()));
-    const bool finished = helper.waitForFinished(int(qMax<qint64>(0, m_answerMs - clock.elapsed())));
+    const bool finished = waitForAnswer(helper, clock);
     if (!finished) {
         helper.kill();
         helper.waitForFinished(m_answerMs);

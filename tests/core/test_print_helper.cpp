@@ -1,8 +1,9 @@
 // The print service asked through the helper process: every answer comes back equal, every
 // failure as the same exception with the same message, and a helper that hangs, crashes, talks
-// nonsense, is of another version or is missing costs an error, never the caller. This very
-// program stands in for the helper (MIVO_TEST_HELPER set), on a service of fixed answers; fake
-// helpers that misbehave are small shell scripts.
+// nonsense, is of another version or is missing costs an error, never the caller, and the
+// window keeps painting while it waits. This very program stands in for the helper
+// (MIVO_TEST_HELPER set), on a service of fixed answers; fake helpers that misbehave are small
+// shell scripts.
 
 #include "platform/Exceptions.h"
 #include "platform/FileName.h"
@@ -11,13 +12,15 @@
 #include "platform/printers/helper/PrintHelper.h"
 #include "platform/printers/helper/PrintHelperProtocol.h"
 
-#include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <typeinfo>
@@ -395,6 +398,40 @@ private slots:
         QCOMPARE(runs(name), runsForTwoCalls);
     }
 
+    void waitKeepsPainting_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("answerMs");
+        QTest::addColumn<QString>("failure");
+        const QByteArray server = echoed(PrintHelper::serverLine(kServer));
+        FixedService empty(false);
+        const QByteArray listing = echoed(*PrintHelper::answer(empty, {P::kList}));
+        QTest::newRow("helper that answers") << server + "sleep 0.3\n" + listing << 5000 << QString();
+        QTest::newRow("helper that fails") << server + "sleep 0.3\nexit 3\n" << 5000 << QStringLiteral("ENkPrinter");
+        QTest::newRow("helper stopped for its silence")
+            << server + "exec sleep 30\n" << 300 << QStringLiteral("ENkPrinter");
+    }
+
+    // While the helper works the window's events go on under a busy cursor, which is gone
+    // again however the call ends.
+    void waitKeepsPainting()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, answerMs);
+        QFETCH(QString, failure);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        HelperPrintService helper(script(name, body), answerMs);
+        std::optional<Qt::CursorShape> cursorSeen;
+        QObject timerContext;
+        QTimer::singleShot(0, &timerContext, [&cursorSeen] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            cursorSeen = cursor ? cursor->shape() : Qt::ArrowCursor;
+        });
+        QCOMPARE(failureOf([&] { helper.list(); }).first, failure);
+        QCOMPARE(cursorSeen, std::optional(Qt::WaitCursor));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     void missingHelper()
     {
         const QString path = m_dir.filePath(QStringLiteral("no such folder/mivo_print_helper"));
@@ -410,7 +447,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet("MIVO_TEST_HELPER"))
         return runAsHelper(argc, argv);
-    QCoreApplication app(argc, argv);
+    // A program with a window: the helper's waits are those of the window's.
+    QGuiApplication app(argc, argv);
     TestPrintHelper test;
     return QTest::qExec(&test, argc, argv);
 }
