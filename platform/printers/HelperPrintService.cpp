@@ -4,10 +4,16 @@
 #include "platform/printers/PrintServiceJson.h"
 #include "platform/printers/PrinterErrors.h"
 #include "platform/printers/helper/PrintHelper.h"
+#include "platform/printers/helper/PrintHelperProtocol.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -15,14 +21,21 @@ namespace mivo {
 
 namespace {
 
+using P = PrintHelperProtocol;
+
 // A helper that gave up on the service within this time met a service that is not there, not
 // one that is silent: asking again costs nothing, and the service may have been started since.
 constexpr qint64 kWaitedMs = 1000;
+// The window's events are handled this often while a helper works: often enough to repaint
+// as an idle window does, seldom enough to cost the helper nothing.
+constexpr int kPaintSliceMs = 50;
 
-QJsonObject parsedLine(const QByteArray &line)
+std::optional<QJsonObject> parsedLine(const QByteArray &line)
 {
     const QJsonDocument document = QJsonDocument::fromJson(line);
-    return document.isObject() ? document.object() : QJsonObject();
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 } // namespace
@@ -42,6 +55,46 @@ QString HelperPrintService::server() const
     return qEnvironmentVariable("CUPS_SERVER", QStringLiteral("localhost"));
 }
 
+void HelperPrintService::checkVersion(const QJsonObject &line) const
+{
+    const QJsonValue version = line.value(P::kProtocol);
+    if (version.isDouble() && version.toDouble() == P::kVersion)
+        return;
+    QString given;
+    if (version.isUndefined() || version.isNull())
+        given = QString::number(1);  // a helper from before answers carried their version
+    else if (version.isDouble())
+        given = QString::number(version.toDouble(), 'g', QLocale::FloatingPointShortest);
+    else  // as it came, quotes and all: "2" is no 2
+        given = QString::fromUtf8(QJsonDocument(QJsonArray{version}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    throw ENkPrinter(PrinterErrors::helperVersion(m_program, given, P::kVersion));
+}
+
+bool HelperPrintService::waitForAnswer(QProcess &helper, const QElapsedTimer &clock)
+{
+    const auto left = [&] { return int(qMax<qint64>(0, m_answerMs - clock.elapsed())); };
+    // Without a window nothing needs painting; and a call made by what a wait of ours handled
+    // (a timer of the window's) waits plainly, so that waits never nest.
+    if (m_painting || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return helper.waitForFinished(left());
+
+    const QScopedValueRollback painting(m_painting, true);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    for (;;) {
+        if (helper.waitForFinished(qMin(left(), kPaintSliceMs)))
+            return true;
+        // It ended while the events were handled, and QProcess took its output then.
+        if (helper.state() == QProcess::NotRunning)
+            return true;
+        if (left() == 0)
+            return false;
+        // Paints, timers and the window system's own events; a key or a click waits for the
+        // answer, so that nothing the user does runs in the middle of this call.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 QJsonValue HelperPrintService::call(const QStringList &arguments)
 {
     m_described.reset();
@@ -59,30 +112,37 @@ QJsonValue HelperPrintService::call(const QStringList &arguments)
     helper.start();
     if (!helper.waitForStarted(m_answerMs))
         throw ENkPrinter(PrinterErrors::helperNotStarted(m_program, helper.errorString()));
-    const bool finished = helper.waitForFinished(int(qMax<qint64>(0, m_answerMs - clock.elapsed())));
+    const bool finished = waitForAnswer(helper, clock);
     if (!finished) {
         helper.kill();
         helper.waitForFinished(m_answerMs);
     }
     const QList<QByteArray> lines = helper.readAllStandardOutput().split('\n');
-    const QJsonObject first = parsedLine(lines.value(0));
-    if (first.contains(QStringLiteral("server")))
-        m_server = first.value(QStringLiteral("server")).toString();
+    const std::optional<QJsonObject> first = parsedLine(lines.value(0));
+    const std::optional<QJsonObject> answer = parsedLine(lines.value(1));
+    // Before anything is read from them: what a helper of another build means by its words is
+    // not known here. Its first line is out before it asks the service, so that even a helper
+    // that is then stopped is known for what it is.
+    for (const std::optional<QJsonObject> &line : {first, answer}) {
+        if (line)
+            checkVersion(*line);
+    }
+    if (first && first->contains(P::kServer))
+        m_server = first->value(P::kServer).toString();
     if (!finished) {
         m_silence.start();
         throw ENkPrinter(PrinterErrors::serviceUnreachable(server()));
     }
     if (helper.exitStatus() != QProcess::NormalExit)
         throw ENkPrinter(PrinterErrors::helperFailed(m_program, helper.errorString()));
-    const QJsonObject answer = parsedLine(lines.value(1));
-    if (answer.contains(QStringLiteral("answer")))
-        return answer.value(QStringLiteral("answer"));
-    if (!answer.value(QStringLiteral("error")).isObject()) {
+    if (answer && answer->contains(P::kAnswer))
+        return answer->value(P::kAnswer);
+    if (!answer || !answer->value(P::kError).isObject()) {
         throw ENkPrinter(PrinterErrors::helperFailed(
             m_program, QStringLiteral("exit status %1, no answer").arg(helper.exitCode())));
     }
-    const QJsonObject error = answer.value(QStringLiteral("error")).toObject();
-    if (error.value(QStringLiteral("message")).toString() == PrinterErrors::serviceUnreachable(server())
+    const QJsonObject error = answer->value(P::kError).toObject();
+    if (error.value(P::kErrorMessage).toString() == PrinterErrors::serviceUnreachable(server())
         && clock.elapsed() >= kWaitedMs)
         m_silence.start();
     PrintServiceJson::raise(error);
@@ -90,11 +150,11 @@ QJsonValue HelperPrintService::call(const QStringList &arguments)
 
 PrintService::Listing HelperPrintService::list()
 {
-    const QJsonValue answer = call({QStringLiteral("list")});
-    const QJsonValue described = answer[QStringLiteral("described")];
+    const QJsonValue answer = call({P::kList});
+    const QJsonValue described = answer[P::kDescribed];
     if (described.isObject())
-        m_described.emplace(described[QStringLiteral("queue")].toString(),
-                            PrintServiceJson::decodeDescription(described[QStringLiteral("description")]));
+        m_described.emplace(described[P::kDescribedQueue].toString(),
+                            PrintServiceJson::decodeDescription(described[P::kDescribedDescription]));
     return PrintServiceJson::decodeListing(answer);
 }
 
@@ -102,7 +162,7 @@ PrintService::Description HelperPrintService::describe(const QString &queue)
 {
     if (auto described = std::exchange(m_described, std::nullopt); described && described->first == queue)
         return described->second;
-    return PrintServiceJson::decodeDescription(call({QStringLiteral("describe"), queue}));
+    return PrintServiceJson::decodeDescription(call({P::kDescribe, queue}));
 }
 
 std::optional<PrintService::Media> HelperPrintService::media(const QString &queue, const QPageSize &size)
@@ -110,7 +170,7 @@ std::optional<PrintService::Media> HelperPrintService::media(const QString &queu
     const QSizeF mm = size.size(QPageSize::Millimeter);
     const auto number = [](double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); };
     auto result = PrintServiceJson::decodeMedia(
-        call({QStringLiteral("media"), queue, number(mm.width()), number(mm.height())}));
+        call({P::kMedia, queue, number(mm.width()), number(mm.height())}));
     if (result)
         result->size = size;
     return result;
@@ -118,13 +178,13 @@ std::optional<PrintService::Media> HelperPrintService::media(const QString &queu
 
 PrintService::Paper HelperPrintService::paper(const QString &queue)
 {
-    return PrintServiceJson::decodePaper(call({QStringLiteral("paper"), queue}));
+    return PrintServiceJson::decodePaper(call({P::kPaper, queue}));
 }
 
 int HelperPrintService::submitPdf(const QString &queue, const QString &file, const QString &title,
                                   const Options &options)
 {
-    QStringList arguments{QStringLiteral("submit"), queue, PrintHelper::encodeFileName(file), title};
+    QStringList arguments{P::kSubmit, queue, PrintHelper::encodeFileName(file), title};
     for (const auto &[name, value] : options)
         arguments << name + QLatin1Char('=') + value;
     const QJsonValue id = call(arguments);
@@ -135,12 +195,12 @@ int HelperPrintService::submitPdf(const QString &queue, const QString &file, con
 
 PrintService::JobState HelperPrintService::jobState(const QString &queue, int jobId)
 {
-    return PrintServiceJson::decodeJobState(call({QStringLiteral("job-state"), queue, QString::number(jobId)}));
+    return PrintServiceJson::decodeJobState(call({P::kJobState, queue, QString::number(jobId)}));
 }
 
 bool HelperPrintService::stopped(const QString &queue)
 {
-    return call({QStringLiteral("stopped"), queue}).toBool();
+    return call({P::kStopped, queue}).toBool();
 }
 
 } // namespace mivo

@@ -3,7 +3,10 @@
 #include "platform/printers/PrintService.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QJsonValue>
+
+class QProcess;
 
 namespace mivo {
 
@@ -13,7 +16,10 @@ namespace mivo {
 // answer in time is stopped and the service reported unreachable; so is every call for a
 // while after, as in-process requests do after a silence: a start that asks several times
 // waits once. A listing brings the description of the queue a printer not yet chosen takes,
-// which spares the window a second run of the helper when it describes that queue next.
+// which spares the window a second run of the helper when it describes that queue next. A
+// helper of another protocol version (PrintHelperProtocol) is reported as such, its answer
+// unread. In a program with a window, the window keeps painting under a busy cursor while the
+// helper works, and takes no key or click until it is done.
 class HelperPrintService : public PrintService {
 public:
     // Above the longest wait of one in-process request (a few seconds to connect, a few to be
@@ -36,6 +42,10 @@ private:
     // Runs the helper with these arguments and gives its answer; raises what it reported.
     QJsonValue call(const QStringList &arguments);
     QString server() const;
+    // Whether the helper ended within the bound, counted from CLOCK.
+    bool waitForAnswer(QProcess &helper, const QElapsedTimer &clock);
+    // Raises the version failure when a line of the helper's is of another protocol.
+    void checkVersion(const QJsonObject &line) const;
 
     QString m_program;
     int m_answerMs;
@@ -43,6 +53,7 @@ private:
     QElapsedTimer m_silence;
     // The description that came with the last listing, for a describe that follows it at once.
     std::optional<std::pair<QString, Description>> m_described;
+    bool m_painting = false;  // a wait is handling the window's events
 };
 
 } // namespace mivo

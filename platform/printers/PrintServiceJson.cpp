@@ -1,6 +1,7 @@
 #include "platform/printers/PrintServiceJson.h"
 
 #include "platform/Exceptions.h"
+#include "platform/printers/helper/PrintHelperProtocol.h"
 
 #include <QJsonArray>
 
@@ -58,7 +59,7 @@ QMarginsF decodeMargins(const QJsonValue &value)
 
 QJsonObject error(const char *type, const QString &message)
 {
-    return {{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("message"), message}};
+    return {{PrintHelperProtocol::kErrorType, QLatin1String(type)}, {PrintHelperProtocol::kErrorMessage, message}};
 }
 
 } // namespace
@@ -177,8 +178,8 @@ QJsonObject PrintServiceJson::encodeCurrentError()
 
 void PrintServiceJson::raise(const QJsonObject &error)
 {
-    const QString type = error.value(QStringLiteral("type")).toString();
-    const QString message = error.value(QStringLiteral("message")).toString();
+    const QString type = error.value(PrintHelperProtocol::kErrorType).toString();
+    const QString message = error.value(PrintHelperProtocol::kErrorMessage).toString();
     if (type == QLatin1String("ENKPrinterRangeError"))
         throw ENKPrinterRangeError(message);
     if (type == QLatin1String("ENkNoPrinter"))

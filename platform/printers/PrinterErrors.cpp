@@ -59,6 +59,13 @@ QString PrinterErrors::helperFailed(const QString &program, const QString &reaso
     return QStringLiteral("印刷の補助プログラム「%1」が正しく終了しませんでした (%2)").arg(program, reason);
 }
 
+QString PrinterErrors::helperVersion(const QString &program, const QString &version, int ownVersion)
+{
+    return QStringLiteral("印刷の補助プログラム「%1」の版 %2 がこのプログラムの版 %3 と合いません。"
+                          "このプログラムをインストールし直してください")
+        .arg(program, version, QString::number(ownVersion));
+}
+
 QString PrinterErrors::infoUnavailable(const QString &printer, const QString &reason)
 {
     return QStringLiteral("プリンタ「%1」の情報を取得できません (%2)").arg(printer, reason);

@@ -20,6 +20,9 @@ public:
     // The helper program the window asks the print service through.
     static QString helperNotStarted(const QString &program, const QString &reason);
     static QString helperFailed(const QString &program, const QString &reason);
+    // A helper of another build answers in another protocol: VERSION is its version as it
+    // gave it.
+    static QString helperVersion(const QString &program, const QString &version, int ownVersion);
 
     // What a printer reports about itself.
     static QString infoUnavailable(const QString &printer, const QString &reason);

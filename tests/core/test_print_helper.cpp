@@ -1,24 +1,32 @@
 // The print service asked through the helper process: every answer comes back equal, every
 // failure as the same exception with the same message, and a helper that hangs, crashes, talks
-// nonsense or is missing costs an error, never the caller. This very program stands in for the
-// helper (MIVO_TEST_HELPER set), on a service of fixed answers; fake helpers that misbehave are
-// small shell scripts.
+// nonsense, is of another version or is missing costs an error, never the caller, and the
+// window keeps painting while it waits. This very program stands in for the helper
+// (MIVO_TEST_HELPER set), on a service of fixed answers; fake helpers that misbehave are small
+// shell scripts.
 
 #include "platform/Exceptions.h"
 #include "platform/FileName.h"
 #include "platform/printers/HelperPrintService.h"
 #include "platform/printers/PrinterErrors.h"
 #include "platform/printers/helper/PrintHelper.h"
+#include "platform/printers/helper/PrintHelperProtocol.h"
 
-#include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <typeinfo>
 
 using namespace mivo;
+using P = PrintHelperProtocol;
 
 namespace {
 
@@ -157,6 +165,16 @@ QString typeName(const Exception &e)
     return QStringLiteral("Exception");
 }
 
+// A shell line that writes this line of JSON.
+QByteArray echoed(const QByteArray &line)
+{
+    return "echo '" + line.trimmed() + "'\n";
+}
+QByteArray echoed(const QJsonObject &line)
+{
+    return echoed(QJsonDocument(line).toJson(QJsonDocument::Compact));
+}
+
 // The failure a call raises, as type and message; empty when it raised none.
 template<typename Call>
 std::pair<QString, QString> failureOf(Call call)
@@ -229,6 +247,18 @@ private slots:
         QCOMPARE(helper.stopped(queue), direct.stopped(queue));
     }
 
+    // Every line the helper writes, answer or failure, says which protocol it speaks.
+    void linesCarryTheVersion()
+    {
+        FixedService full(true);
+        FailingService failing(QStringLiteral("ENkNoPrinter"), PrinterErrors::noPrinter());
+        const QByteArray lines = PrintHelper::serverLine(kServer) + *PrintHelper::answer(full, {P::kList})
+                                 + *PrintHelper::answer(full, {P::kStopped, QStringLiteral("mivo_pdf")})
+                                 + *PrintHelper::answer(failing, {P::kList});
+        for (const QByteArray &line : lines.trimmed().split('\n'))
+            QCOMPARE(QJsonDocument::fromJson(line)[P::kProtocol].toInteger(-1), P::kVersion);
+    }
+
     void submit_data()
     {
         QTest::addColumn<QByteArray>("fileName");
@@ -289,21 +319,26 @@ private slots:
         QTest::addColumn<int>("runsForTwoCalls");
         QTest::addColumn<int>("answerMs");
         const QString unreachable = PrinterErrors::serviceUnreachable(QStringLiteral("/tmp/s.sock"));
-        const QByteArray server = "echo '{\"server\":\"/tmp/s.sock\"}'\n";
+        // The lines a helper of this build writes, and the same of another protocol.
+        const QByteArray server = echoed(PrintHelper::serverLine(QStringLiteral("/tmp/s.sock")));
+        FailingService failing(QStringLiteral("ENkPrinter"), unreachable);
+        const QByteArray notReached = echoed(*PrintHelper::answer(failing, {P::kList}));
+        const QJsonObject listing{{P::kAnswer, QJsonObject{{QStringLiteral("names"), QJsonArray()}}}};
+        const auto of = [](QJsonObject line, const QJsonValue &version) {
+            line.insert(P::kProtocol, version);
+            return echoed(line);
+        };
+        const QJsonObject otherServer = QJsonObject{{P::kServer, QStringLiteral("/tmp/other.sock")}};
         // Stopped when it does not answer in time; the second call within the silence runs none.
         QTest::newRow("helper that never answers") << server + "exec sleep 30\n" << unreachable << 1 << 300;
         QTest::newRow("helper that never answers nor names the service")
             << QByteArray("exec sleep 30\n") << PrinterErrors::serviceUnreachable(QStringLiteral("/tmp/env.sock"))
             << 1 << 300;
         // A service that is not there answers at once: asking again costs nothing.
-        QTest::newRow("helper that finds no service")
-            << server + "echo '{\"error\":{\"type\":\"ENkPrinter\",\"message\":\"" + unreachable.toUtf8() + "\"}}'\n"
-            << unreachable << 2 << 5000;
+        QTest::newRow("helper that finds no service") << server + notReached << unreachable << 2 << 5000;
         // One that waited for a silent service is not asked again for a while.
         QTest::newRow("helper that waited for a silent service")
-            << server + "sleep 1.2\necho '{\"error\":{\"type\":\"ENkPrinter\",\"message\":\"" + unreachable.toUtf8()
-                   + "\"}}'\n"
-            << unreachable << 1 << 5000;
+            << server + "sleep 1.2\n" + notReached << unreachable << 1 << 5000;
         QTest::newRow("helper that crashes")
             << server + "kill -SEGV $$\n" << PrinterErrors::helperFailed(QStringLiteral("%1"), QStringLiteral("%2"))
             << 2 << 5000;
@@ -315,6 +350,28 @@ private slots:
             << server + "exit 3\n"
             << PrinterErrors::helperFailed(QStringLiteral("%1"), QStringLiteral("exit status 3, no answer"))
             << 2 << 5000;
+        // A helper of another build is named as such, and nothing it says is taken: not its
+        // service (which a later failure would name), not its answer, not its silence.
+        QTest::newRow("helper of a later version")
+            << of(otherServer, P::kVersion + 1) + of(listing, P::kVersion + 1)
+            << PrinterErrors::helperVersion(QStringLiteral("%1"), QString::number(P::kVersion + 1), P::kVersion) << 2
+            << 5000;
+        QTest::newRow("helper from before versions")
+            << echoed(otherServer) + echoed(listing)
+            << PrinterErrors::helperVersion(QStringLiteral("%1"), QStringLiteral("1"), P::kVersion) << 2 << 5000;
+        QTest::newRow("helper whose answer alone is of another version")
+            << server + of(listing, P::kVersion + 1)
+            << PrinterErrors::helperVersion(QStringLiteral("%1"), QString::number(P::kVersion + 1), P::kVersion) << 2
+            << 5000;
+        QTest::newRow("helper whose version is text")
+            << server + of(listing, QString::number(P::kVersion))
+            << PrinterErrors::helperVersion(QStringLiteral("%1"), QStringLiteral("\"%1\"").arg(P::kVersion),
+                                            P::kVersion)
+            << 2 << 5000;
+        QTest::newRow("helper of another version that never answers")
+            << of(otherServer, P::kVersion + 1) + "exec sleep 30\n"
+            << PrinterErrors::helperVersion(QStringLiteral("%1"), QString::number(P::kVersion + 1), P::kVersion) << 2
+            << 300;
     }
 
     void brokenHelpers()
@@ -341,6 +398,40 @@ private slots:
         QCOMPARE(runs(name), runsForTwoCalls);
     }
 
+    void waitKeepsPainting_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("answerMs");
+        QTest::addColumn<QString>("failure");
+        const QByteArray server = echoed(PrintHelper::serverLine(kServer));
+        FixedService empty(false);
+        const QByteArray listing = echoed(*PrintHelper::answer(empty, {P::kList}));
+        QTest::newRow("helper that answers") << server + "sleep 0.3\n" + listing << 5000 << QString();
+        QTest::newRow("helper that fails") << server + "sleep 0.3\nexit 3\n" << 5000 << QStringLiteral("ENkPrinter");
+        QTest::newRow("helper stopped for its silence")
+            << server + "exec sleep 30\n" << 300 << QStringLiteral("ENkPrinter");
+    }
+
+    // While the helper works the window's events go on under a busy cursor, which is gone
+    // again however the call ends.
+    void waitKeepsPainting()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, answerMs);
+        QFETCH(QString, failure);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        HelperPrintService helper(script(name, body), answerMs);
+        std::optional<Qt::CursorShape> cursorSeen;
+        QObject timerContext;
+        QTimer::singleShot(0, &timerContext, [&cursorSeen] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            cursorSeen = cursor ? cursor->shape() : Qt::ArrowCursor;
+        });
+        QCOMPARE(failureOf([&] { helper.list(); }).first, failure);
+        QCOMPARE(cursorSeen, std::optional(Qt::WaitCursor));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     void missingHelper()
     {
         const QString path = m_dir.filePath(QStringLiteral("no such folder/mivo_print_helper"));
@@ -356,7 +447,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet("MIVO_TEST_HELPER"))
         return runAsHelper(argc, argv);
-    QCoreApplication app(argc, argv);
+    // A program with a window: the helper's waits are those of the window's.
+    QGuiApplication app(argc, argv);
     TestPrintHelper test;
     return QTest::qExec(&test, argc, argv);
 }

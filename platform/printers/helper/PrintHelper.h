@@ -10,11 +10,8 @@
 namespace mivo {
 
 // One command of the print helper: the arguments name a PrintService call and its values, the
-// answer is one line of JSON, {"answer": …} or {"error": {"type": …, "message": …}}. The window
-// builds the same arguments in HelperPrintService.
-//
-//   list | describe QUEUE | media QUEUE WIDTH_MM HEIGHT_MM | paper QUEUE
-//   submit QUEUE FILE TITLE [OPTION=VALUE]... | job-state QUEUE JOB_ID | stopped QUEUE
+// answer is one line of JSON (PrintHelperProtocol gives the verbs and the answer's form). The
+// window builds the same arguments in HelperPrintService.
 //
 // FILE is the file name's bytes, percent-encoded: a name need not be UTF-8, and an argument
 // that is not would not survive the way there.
@@ -25,6 +22,8 @@ public:
     // The line that comes first, before the service is asked anything: the service's name,
     // by which the window reports a helper it had to stop.
     static QByteArray serverLine(const QString &server);
+    // What a person who runs the helper by hand is told, PROGRAM its name.
+    static QByteArray usage(const QByteArray &program);
 
     static QString encodeFileName(const QString &file);
     static QString decodeFileName(const QString &argument);

@@ -26,11 +26,8 @@ int main(int argc, char *argv[])
     mivo::CupsPrintService service;
     const std::optional<QByteArray> answer = mivo::PrintHelper::answer(service, arguments);
     if (!answer) {
-        std::fprintf(stderr,
-                     "usage: %s list | describe QUEUE | media QUEUE WIDTH_MM HEIGHT_MM | paper QUEUE\n"
-                     "       | submit QUEUE FILE TITLE [OPTION=VALUE]... | job-state QUEUE JOB_ID | stopped QUEUE\n"
-                     "(run by mivo_Zelbra_Ne; FILE is the file name's bytes, percent-encoded)\n",
-                     argc > 0 ? argv[0] : "mivo_print_helper");
+        const QByteArray usage = mivo::PrintHelper::usage(argc > 0 ? argv[0] : "mivo_print_helper");
+        std::fwrite(usage.constData(), 1, size_t(usage.size()), stderr);
         return 2;
     }
     std::fwrite(answer->constData(), 1, size_t(answer->size()), stdout);
