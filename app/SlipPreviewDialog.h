@@ -43,7 +43,6 @@ public:
     // The page as shown, and its scale in screen pixels per inch of paper.
     const QImage &page() const { return m_page; }
     double pixelsPerInch() const { return m_pixelsPerInch; }
-    QString backgroundNote() const { return m_scan.note(); }
 
     // Draws the page again at the zoom's scale.
     void refresh();

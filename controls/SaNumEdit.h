@@ -81,6 +81,10 @@ public:
     void setBorderStyle(TBorderStyle value);
     QColor disabledColor() const { return FDisabledColor; }
     void setDisabledColor(const QColor &value);
+    // On, leaving the control removes its selection; off, the selection stays and is drawn while
+    // the focus is elsewhere. It acts when the control is next left: setting it repaints nothing.
+    bool hideSelection() const { return FHideSelection; }
+    void setHideSelection(bool value) { FHideSelection = value; }
     bool enterFocusMove() const { return FEnterFocusMove; }
     void setEnterFocusMove(bool value) { FEnterFocusMove = value; }
     bool arrowFocusMove() const { return FArrowFocusMove; }
@@ -167,7 +171,7 @@ private:
     bool FArrowFocusMove = false;
     bool FAutoSelect = true;
     bool FAutoSize = true;
-    static constexpr bool FHideSelection = true;
+    bool FHideSelection = true;
     bool m_nowInit = true;
     int FFontHeight = 0;
     int m_caretWidth = 1;

@@ -21,13 +21,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr auto kCreate1 =
+// The schema, as the statements every journal so far was created by: a table written in one
+// statement would store other text in the file's schema than the journals already out there.
+const char *const kCreate[] = {
     "CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, printed_at TEXT NOT NULL, "
     "printer TEXT NOT NULL DEFAULT '', pdf_file TEXT NOT NULL DEFAULT '', job_id INTEGER NOT NULL DEFAULT 0, "
-    "fields TEXT NOT NULL)";
-
-// What version 2 adds to version 1, in the order a migration runs it.
-const char *const kAdd2[] = {
+    "fields TEXT NOT NULL)",
     "ALTER TABLE entries ADD COLUMN source TEXT NOT NULL DEFAULT ''",
     "ALTER TABLE entries ADD COLUMN reprint_of INTEGER NOT NULL DEFAULT 0",
     "ALTER TABLE entries ADD COLUMN name TEXT NOT NULL DEFAULT ''",
@@ -139,6 +138,9 @@ void Journal::openSchema(Access access, int busyMs)
             fail(u"使えません"_s, u"新しい版のプログラムが書いたファイルです (形式 %1)"_s.arg(version));
         if (version == 0 && objects != 0)
             fail(u"使えません"_s, u"履歴のファイルではありません"_s);
+        // Any other format, an older one too, is refused before anything is written to the file.
+        if (version != 0 && version != kSchemaVersion)
+            fail(u"使えません"_s, u"このプログラムの知らない形式のファイルです (形式 %1)"_s.arg(version));
         return version;
     };
     // A list searches its keys at every keystroke: they stay in memory between two.
@@ -148,7 +150,7 @@ void Journal::openSchema(Access access, int busyMs)
         m_empty = true;
         return;
     }
-    if (access == Access::Write || version != kSchemaVersion) {
+    if (access == Access::Write) {
         // The log survives a killed program; a commit need not wait for the disk, which only a
         // power loss could cost the last entries of.
         // SQLite does not wait on its busy timeout for the switch while another program makes
@@ -165,19 +167,15 @@ void Journal::openSchema(Access access, int busyMs)
     if (version == kSchemaVersion)
         return;
 
-    // An older file is brought up to date when it is first opened, for reading too: the list
-    // reads the columns of the current schema. The write lock is taken before the version is
-    // read again, so two programs that open a new file at once create it once.
+    // A new file, opened for writing. The write lock is taken before the version is read again,
+    // so two programs that open a new file at once create it once.
     if (!q.exec(u"BEGIN IMMEDIATE"_s))
-        fail(u"新しい形式にできません"_s, q.lastError().text());
+        fail(u"作れません"_s, q.lastError().text());
     bool ok = true;
     QString why;
     try {
-        const int locked = readVersion();
-        if (locked == 0)
+        if (readVersion() == 0)
             createSchema(why);
-        else if (locked == 1)
-            migrateFrom1(why);
         ok = why.isEmpty();
     } catch (const EJournal &) {
         q.exec(u"ROLLBACK"_s);
@@ -189,57 +187,19 @@ void Journal::openSchema(Access access, int busyMs)
     }
     if (!ok) {
         q.exec(u"ROLLBACK"_s);
-        fail(version == 0 ? u"作れません"_s : u"新しい形式にできません"_s, why);
+        fail(u"作れません"_s, why);
     }
 }
 
 void Journal::createSchema(QString &why)
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    bool ok = q.exec(QString::fromLatin1(kCreate1));
-    for (const char *step : kAdd2)
+    bool ok = true;
+    for (const char *step : kCreate)
         ok = ok && q.exec(QString::fromLatin1(step));
     ok = ok && q.exec(u"PRAGMA user_version = %1"_s.arg(kSchemaVersion));
     if (!ok)
         why = q.lastError().text();
-}
-
-void Journal::migrateFrom1(QString &why)
-{
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    bool ok = true;
-    for (const char *step : kAdd2)
-        ok = ok && q.exec(QString::fromLatin1(step));
-    // Version 1 kept the fields only; the columns the list shows and searches come from them.
-    std::vector<std::pair<qint64, QString>> rows;
-    ok = ok && q.exec(u"SELECT id, fields FROM entries"_s);
-    while (ok && q.next())
-        rows.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
-    QSqlQuery update(db);
-    QSqlQuery keys(db);
-    ok = ok && update.prepare(u"UPDATE entries SET name = ?, zip = ?, tel = ?, add1 = ?, add2 = ?, g1 = ?, g2 = ?, "
-                               "g3 = ? WHERE id = ?"_s);
-    ok = ok && keys.prepare(u"INSERT INTO search_keys (id, search, digits) VALUES (?, ?, ?)"_s);
-    for (const auto &[id, json] : rows) {
-        if (!ok)
-            break;
-        TShipment s;
-        JournalEntry::fieldsFromJson(json, s);
-        for (const QVariant &v : {QVariant(s.Edit_Custo1), QVariant(s.Edit_Zip.text()), QVariant(s.Edit_tel.text()),
-                                  QVariant(s.Edit_Add1), QVariant(s.Edit_Add2), QVariant(s.Edit_G1),
-                                  QVariant(s.Edit_G2), QVariant(s.Edit_G3), QVariant(id)})
-            update.addBindValue(bound(v));
-        keys.addBindValue(id);
-        keys.addBindValue(JournalEntry::searchKey(s));
-        keys.addBindValue(JournalEntry::digitsKey(s));
-        ok = update.exec() && keys.exec();
-    }
-    ok = ok && q.exec(u"PRAGMA user_version = %1"_s.arg(kSchemaVersion));
-    if (!ok)
-        why = update.lastError().isValid() ? update.lastError().text()
-            : keys.lastError().isValid()   ? keys.lastError().text()
-                                           : q.lastError().text();
 }
 
 qint64 Journal::append(JournalEntry &entry)

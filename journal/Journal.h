@@ -14,8 +14,8 @@
 
 namespace mivo {
 
-// A fault of the journal file: not a journal, of a newer program, locked, read-only, full. The
-// message names the file. Printing never stops for it; the caller says it and goes on.
+// A fault of the journal file: not a journal, of a format unknown here, locked, read-only,
+// full. The message names the file. Printing never stops for it; the caller says it and goes on.
 class EJournal : public Exception {
 public:
     using Exception::Exception;
@@ -28,8 +28,9 @@ public:
 // Every failure is an EJournal; nothing here ends the program.
 class Journal {
 public:
-    // 1: the entries with their fields as JSON. 2: the source, the entry a reprint repeats,
-    // and the columns the list shows and searches.
+    // The entries with their fields as JSON, the source, the entry a reprint repeats, and the
+    // columns the list shows and searches. Version 1 never left development: a file that says
+    // 1 is refused as any format this program does not know is.
     static constexpr int kSchemaVersion = 2;
     static constexpr int kDefaultBusyMs = 2000;
 
@@ -40,7 +41,8 @@ public:
         Read,   // an absent file reads as an empty journal and is not created
         Write,  // an absent file is created, with the schema
     };
-    // Opens the journal, bringing an older schema up to date.
+    // Opens the journal, creating the schema in a new file. A file of another format is
+    // refused and left as it is: nothing here rewrites what it does not know.
     Journal(const QString &file, Access access, int busyMs = kDefaultBusyMs);
     ~Journal();
     Journal(const Journal &) = delete;
@@ -94,9 +96,8 @@ public:
 
 private:
     void openSchema(Access access, int busyMs);
-    // Each runs inside the caller's transaction and leaves why empty when it went well.
+    // Runs inside the caller's transaction and leaves why empty when it went well.
     void createSchema(QString &why);
-    void migrateFrom1(QString &why);
     [[noreturn]] void fail(const QString &what, const QString &why) const;
 
     QString m_file;

@@ -39,16 +39,6 @@ QString JournalEntry::addressText() const
     return shipment.Edit_Add1 + u' ' + shipment.Edit_Add2;
 }
 
-QString JournalEntry::itemsText() const
-{
-    QStringList items;
-    for (const QString *item : {&shipment.Edit_G1, &shipment.Edit_G2, &shipment.Edit_G3}) {
-        if (!item->isEmpty())
-            items.append(*item);
-    }
-    return items.join(u' ');
-}
-
 QString JournalEntry::fieldsToJson(const TShipment &shipment)
 {
     QJsonObject object;

@@ -21,8 +21,6 @@ struct JournalEntry {
 
     // What the list shows of it.
     QString addressText() const;
-    // The item names that are not empty, joined by blanks.
-    QString itemsText() const;
 
     // The shipment's fields as JSON text, and back; an unknown or mistyped key is skipped, so an
     // older program reads a newer entry as far as it knows its fields.

@@ -715,12 +715,6 @@ QString OrderList::Issue::japaneseWithRow() const
     return out + (caption.isEmpty() ? u": "_s : u"、"_s) + japanese();
 }
 
-bool OrderList::isSettable(QStringView fieldName)
-{
-    const ShipmentField *field = findShipmentField(fieldName);
-    return field && settable(*field);
-}
-
 std::optional<QString> OrderList::parseColumnMap(QByteArrayView bytes, ColumnMap &map)
 {
     return ColumnMap::parse(bytes, map);

@@ -97,9 +97,6 @@ public:
                        Keep keep = Keep::NothingOnFault);
     static Result parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map = {},
                         Keep keep = Keep::NothingOnFault);
-
-    // Whether a field of that name may be set from a column.
-    static bool isSettable(QStringView fieldName);
 };
 
 } // namespace mivo

@@ -200,11 +200,6 @@ void ProfileFile::writeString(QStringView section, QStringView key, QStringView 
     writeStrings(section, {{key.toString(), value.toString()}});
 }
 
-void ProfileFile::writeInteger(QStringView section, QStringView key, int value)
-{
-    writeString(section, key, QString::number(value));
-}
-
 void ProfileFile::writeStrings(QStringView section, const KeyValues &keyValues)
 {
     QByteArray content = FileIo::readForRewrite(m_path).value_or(QByteArray());

@@ -41,7 +41,6 @@ public:
     // Each raises EInOutError naming the file when the file cannot be read back or written;
     // the file is then unchanged.
     void writeString(QStringView section, QStringView key, QStringView value);
-    void writeInteger(QStringView section, QStringView key, int value);
     // Writes the keys in their order into one section with one replacement of the file: the
     // file holds all of them or, when the write fails, none.
     void writeStrings(QStringView section, const KeyValues &keyValues);

@@ -15,17 +15,6 @@ constexpr qsizetype kMinRest = 7;
 
 } // namespace
 
-QString zipTelCaption(ZipTelKind kind)
-{
-    switch (kind) {
-    case ZipTelKind::Zip: return QStringLiteral("〒");
-    case ZipTelKind::Tel: return QStringLiteral("TEL");
-    case ZipTelKind::Address: return QStringLiteral("ADD");
-    case ZipTelKind::Undecided: break;
-    }
-    return QString();
-}
-
 const QStringList &ZipTelChars()
 {
     static const QStringList chars = {

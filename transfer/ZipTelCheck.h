@@ -9,9 +9,6 @@ namespace mivo {
 // What the postal code and phone test makes of a text.
 enum class ZipTelKind { Undecided, Zip, Tel, Address };
 
-// The caption the test gives its result: "〒", "TEL", "ADD", or empty when undecided.
-QString zipTelCaption(ZipTelKind kind);
-
 // The 22 characters the test counts: the digits and the hyphen-minus, half-width and full-width.
 const QStringList &ZipTelChars();
 

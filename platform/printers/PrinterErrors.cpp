@@ -39,11 +39,6 @@ QString PrinterErrors::removed(const QString &printer)
     return QStringLiteral("プリンタ「%1」は削除されました").arg(printer);
 }
 
-QString PrinterErrors::notSelected()
-{
-    return QStringLiteral("プリンタが選択されていません");
-}
-
 QString PrinterErrors::noSetupDialog()
 {
     return QStringLiteral("このプリンタには設定画面がありません");
@@ -156,11 +151,6 @@ QString PrinterErrors::noPdfFileName()
 QString PrinterErrors::pdfNotARegularFile(const QString &path)
 {
     return QStringLiteral("PDF ファイル「%1」は通常のファイルではないため、書き込めません").arg(shownPath(path));
-}
-
-QString PrinterErrors::pdfNotWritten(const QString &path, const QString &reason)
-{
-    return QStringLiteral("PDF ファイル「%1」を書き込めません (%2)").arg(shownPath(path), reason);
 }
 
 } // namespace mivo

@@ -15,7 +15,6 @@ public:
     static QString indexOutOfRange(int index);
     static QString notFound(const QString &printer);
     static QString removed(const QString &printer);
-    static QString notSelected();
     static QString noSetupDialog();
     // The helper program the window asks the print service through.
     static QString helperNotStarted(const QString &program, const QString &reason);
@@ -47,7 +46,6 @@ public:
     // The PDF file printer's target.
     static QString noPdfFileName();
     static QString pdfNotARegularFile(const QString &path);
-    static QString pdfNotWritten(const QString &path, const QString &reason);
 };
 
 } // namespace mivo

@@ -77,6 +77,8 @@ private slots:
     void typing();
     void narrowBoxRefusesWideNumbers();
     void leavingWithLoneSign();
+    void hideSelection_data();
+    void hideSelection();
     void keyDownHandlerTakesKey();
     void contextMenu_data();
     void contextMenu();
@@ -422,6 +424,36 @@ void TestSaNumEdit::leavingWithLoneSign()
     QVERIFY(f->last->hasFocus());
     QCOMPARE(f->edit->text(), QString());
     QCOMPARE(f->edit->selLength(), 0); // HideSelection
+}
+
+void TestSaNumEdit::hideSelection_data()
+{
+    QTest::addColumn<QList<bool>>("set"); // the setter's calls, in order
+    QTest::addColumn<bool>("hide");
+    QTest::newRow("default") << QList<bool>{} << true;
+    QTest::newRow("off") << QList<bool>{false} << false;
+    QTest::newRow("off, then on") << QList<bool>{false, true} << true;
+}
+
+void TestSaNumEdit::hideSelection()
+{
+    QFETCH(QList<bool>, set);
+    QFETCH(bool, hide);
+    for (const bool value : set)
+        f->edit->setHideSelection(value);
+    QCOMPARE(f->edit->hideSelection(), hide);
+    f->edit->setText(QStringLiteral("1234"));
+    QVERIFY(f->showActive());
+    f->first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f->first, Qt::Key_Tab);
+    QCOMPARE(f->edit->selLength(), 5);
+    QTest::keyClick(f->edit, Qt::Key_Tab);
+    QVERIFY(f->last->hasFocus());
+
+    QCOMPARE(f->edit->selLength(), hide ? 0 : 5);
+    const QImage image = f->edit->grab().toImage();
+    const QColor highlight = f->edit->palette().color(QPalette::Active, QPalette::Highlight);
+    QCOMPARE(image.pixelColor(f->edit->drawRect().topLeft()) == highlight, !hide);
 }
 
 void TestSaNumEdit::keyDownHandlerTakesKey()

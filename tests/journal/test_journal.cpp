@@ -132,7 +132,6 @@ private slots:
     void search();
     void sinceSkipsOlderEntries();
     void forgetBeforeDeletesAndReclaims();
-    void migratesFromVersion1();
     void unusableFile_data();
     void unusableFile();
     void lockedJournalFailsWithItsName();
@@ -284,42 +283,6 @@ void TestJournal::forgetBeforeDeletesAndReclaims()
     QVERIFY(bytes.contains(u"残る"_s.toUtf8()));
 }
 
-void TestJournal::migratesFromVersion1()
-{
-    QTemporaryDir dir;
-    const QString path = Journal::path(dir.path());
-    TShipment s;
-    s.Edit_Custo1 = u"鈴木一郎"_s;
-    s.Edit_tel = u"045-111-2222"_s;
-    s.Edit_G1 = u"お茶"_s;
-    {
-        RawConnection raw(path);
-        QVERIFY(raw.exec(u"CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, printed_at TEXT NOT NULL, "
-                         "printer TEXT NOT NULL DEFAULT '', pdf_file TEXT NOT NULL DEFAULT '', "
-                         "job_id INTEGER NOT NULL DEFAULT 0, fields TEXT NOT NULL)"_s));
-        QSqlQuery q(raw.db());
-        QVERIFY(q.prepare(u"INSERT INTO entries (printed_at, printer, job_id, fields) VALUES (?, 'q', 3, ?)"_s));
-        q.addBindValue(u"2026-03-01T10:00:00.000Z"_s);
-        q.addBindValue(JournalEntry::fieldsToJson(s));
-        QVERIFY(q.exec());
-        QVERIFY(raw.exec(u"PRAGMA user_version = 1"_s));
-    }
-    // Listing brings it up to date as well as printing does.
-    QCOMPARE(Journal(path, Journal::Access::Read).count(), 1);
-    {
-        Journal journal(path, Journal::Access::Write);
-        JournalEntry e = entry(u"新規"_s, {}, {}, {}, {});
-        QCOMPARE(journal.append(e), 2);
-        QCOMPARE(names(journal.list(searchFor(u"0451112222"_s))), QStringList{u"鈴木一郎"_s});
-        const auto old = journal.list(searchFor(u"お茶"_s));
-        QCOMPARE(old.size(), size_t(1));
-        QCOMPARE(old[0].jobId, 3);
-        QCOMPARE(old[0].printedAt, QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
-    }
-    RawConnection raw(path);
-    QCOMPARE(raw.value(u"PRAGMA user_version"_s).toInt(), Journal::kSchemaVersion);
-}
-
 void TestJournal::unusableFile_data()
 {
     using Make = std::function<void(const QString &)>;
@@ -332,6 +295,21 @@ void TestJournal::unusableFile_data()
         raw.exec(u"CREATE TABLE entries (id INTEGER PRIMARY KEY, everything TEXT)"_s);
         raw.exec(u"PRAGMA user_version = 3"_s);
     }) << u"新しい版"_s;
+    // The first format, which never left development: its entries hold nothing the list reads.
+    QTest::newRow("version 1") << Make([](const QString &p) {
+        RawConnection raw(p);
+        raw.exec(u"CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, printed_at TEXT NOT NULL, "
+                 "printer TEXT NOT NULL DEFAULT '', pdf_file TEXT NOT NULL DEFAULT '', "
+                 "job_id INTEGER NOT NULL DEFAULT 0, fields TEXT NOT NULL)"_s);
+        raw.exec(u"INSERT INTO entries (printed_at, printer, job_id, fields) "
+                 "VALUES ('2026-03-01T10:00:00.000Z', 'q', 3, '{\"Edit_Custo1\":\"鈴木一郎\"}')"_s);
+        raw.exec(u"PRAGMA user_version = 1"_s);
+    }) << u"知らない形式のファイルです (形式 1)"_s;
+    QTest::newRow("negative version") << Make([](const QString &p) {
+        RawConnection raw(p);
+        raw.exec(u"CREATE TABLE entries (id INTEGER PRIMARY KEY)"_s);
+        raw.exec(u"PRAGMA user_version = -2"_s);
+    }) << u"知らない形式のファイルです (形式 -2)"_s;
     QTest::newRow("another program's database") << Make([](const QString &p) {
         RawConnection raw(p);
         raw.exec(u"CREATE TABLE customers (name TEXT)"_s);
@@ -361,7 +339,9 @@ void TestJournal::unusableFile()
             QVERIFY2(e.message().contains(path), qPrintable(e.message()));
         }
     }
+    // Left as it was: no byte changed, no log begun beside it.
     QCOMPARE(readBytes(path), before);
+    QVERIFY(!QFile::exists(path + u"-wal"_s));
     QVERIFY(!QFile::exists(dir.filePath(u"elsewhere"_s)));
 }
 
