@@ -1,6 +1,8 @@
 #include "app/BatchDialog.h"
 
 #include "orders/OrderPresets.h"
+#include "session/ErrorGuard.h"
+#include "session/MainSession.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 #include "platform/printers/NkPrinter.h"
@@ -23,8 +25,8 @@ namespace mivo {
 
 using namespace Qt::StringLiterals;
 
-BatchDialog::BatchDialog(const TShipment &base, TNkPrinter &printer, QWidget *parent)
-    : QDialog(parent), m_startDir(base.Label_CurrentDir), m_printer(printer), m_session(base)
+BatchDialog::BatchDialog(MainSession &session, QWidget *parent)
+    : QDialog(parent), m_session(session), m_startDir(session.shipment().Label_CurrentDir), m_batch(session.shipment())
 {
     setWindowTitle(u"一括印刷"_s);
     resize(760, 480);
@@ -113,9 +115,9 @@ void BatchDialog::showEvent(QShowEvent *event)
         QMetaObject::invokeMethod(this, &BatchDialog::loadList, Qt::QueuedConnection);
 }
 
-void BatchDialog::setBase(const TShipment &base)
+void BatchDialog::refresh()
 {
-    m_session.setBase(base);
+    m_batch.setBase(m_session.shipment());
     if (!m_model.rowCount())
         return;
     const int current = ListView_Rows->currentIndex().row();
@@ -138,21 +140,26 @@ void BatchDialog::setBase(const TShipment &base)
 
 void BatchDialog::loadList()
 {
+    ErrorGuard::run([this] { load(); });
+}
+
+void BatchDialog::load()
+{
     const QString file = Edit_File->text();
     const QString preset = ComboBox_Preset->currentData().toString();
     m_model.setEntries(nullptr);
     Label_Summary->clear();
-    if (const auto fault = m_session.load(file, preset)) {
+    if (const auto fault = m_batch.load(file, preset)) {
         MessageBox::error(u"%1: %2"_s.arg(file, *fault));
         return;
     }
-    m_model.setEntries(&m_session.entries());
+    m_model.setEntries(&m_batch.entries());
     int bad = 0, warned = 0;
-    for (const BatchSession::Entry &e : m_session.entries()) {
+    for (const BatchSession::Entry &e : m_batch.entries()) {
         bad += !e.errors.isEmpty();
         warned += e.errors.isEmpty() && !e.warnings.isEmpty();
     }
-    Label_Summary->setText(u"%1件 (エラー %2件, 警告 %3件)"_s.arg(m_session.entries().size()).arg(bad).arg(warned));
+    Label_Summary->setText(u"%1件 (エラー %2件, 警告 %3件)"_s.arg(m_batch.entries().size()).arg(bad).arg(warned));
     try {
         BatchSession::remember(m_startDir, file, preset);
     } catch (const Exception &) {
@@ -175,24 +182,22 @@ BatchSession::Printed BatchDialog::BitBtn_PrintClick()
     ProgressBar->setValue(0);
     BatchSession::Printed printed = BatchSession::Printed::Declined;
     int pageCount = 0;
-    try {
-        printed = m_session.print(chosen, m_printer, [this, &pageCount](int page, int pages) {
+    ErrorGuard::run([&] {
+        printed = m_batch.print(chosen, m_session.printer(), [this, &pageCount](int page, int pages) {
             pageCount = pages;
             ProgressBar->setRange(0, pages);
             ProgressBar->setValue(page - 1);
             // The stop button is heard between two pages.
             QCoreApplication::processEvents();
             return !m_stop;
-        }, m_journal);
-    } catch (const Exception &e) {
-        MessageBox::error(e.message());
-    }
+        }, &m_session.journal());
+    });
     m_printing = false;
     BitBtn_Stop->setEnabled(false);
     BitBtn_Print->setEnabled(true);
     if (printed == BatchSession::Printed::Done) {
         ProgressBar->setValue(ProgressBar->maximum());
-        const int job = m_printer.lastJobId();
+        const int job = m_session.printer().lastJobId();
         Label_Summary->setText(job > 0 ? u"%1件を印刷しました (ジョブ %2)"_s.arg(pageCount).arg(job)
                                        : u"%1件を印刷しました"_s.arg(pageCount));
     } else {
@@ -203,11 +208,13 @@ BatchSession::Printed BatchDialog::BitBtn_PrintClick()
 
 void BatchDialog::openRow(const QModelIndex &index)
 {
-    if (!index.isValid() || index.row() >= int(m_session.entries().size()))
+    if (!index.isValid() || index.row() >= int(m_batch.entries().size()))
         return;
-    const BatchSession::Entry &e = m_session.entries()[std::size_t(index.row())];
-    if (e.shipment >= 0)
-        emit rowOpened(m_session.shipments()[std::size_t(e.shipment)]);
+    const BatchSession::Entry &e = m_batch.entries()[std::size_t(index.row())];
+    if (e.shipment < 0)
+        return;
+    m_session.takeOrder(m_batch.shipments()[std::size_t(e.shipment)]);
+    accept();
 }
 
 void BatchDialog::reject()

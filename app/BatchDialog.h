@@ -14,20 +14,22 @@ class QTableView;
 
 namespace mivo {
 
-class TNkPrinter;
+class MainSession;
 
 // 「一括印刷」: a shop's order list chosen with its preset (both remembered in the start
 // directory for next time), read as soon as it is chosen, its orders listed with the check's
 // result, and all of them or the ones selected printed as one job after the usual question,
 // with a progress bar and a stop that keeps the next page from being drawn (the job is then
-// thrown away whole). An order opened (double click or Enter) is handed to the window by
-// rowOpened; the dialog lives on with its list for the next time it is shown.
+// thrown away whole). An order opened (double click or Enter) goes into the window's session and
+// closes the dialog; the dialog lives on with its list for the next time it is shown. A view
+// over the session: every slot runs through the error guard.
 class BatchDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // base: the window's shipment, whose sender, dates and printer state every order takes.
-    BatchDialog(const TShipment &base, TNkPrinter &printer, QWidget *parent = nullptr);
+    // Every order takes the sender and printer state of the session's shipment, prints on its
+    // printer and goes into its journal.
+    explicit BatchDialog(MainSession &session, QWidget *parent = nullptr);
 
     QLineEdit *Edit_File = nullptr;
     QPushButton *BitBtn_Browse = nullptr;
@@ -39,8 +41,8 @@ public:
     QPushButton *BitBtn_Stop = nullptr;
     QPushButton *BitBtn_Close = nullptr;
 
-    // The window's shipment as it is now: a list shown is read again on it, its place kept.
-    void setBase(const TShipment &base);
+    // The session's shipment as it is now: a list shown is read again on it, its place kept.
+    void refresh();
     // Chooses a file and reads it at once.
     void BitBtn_BrowseClick();
     // Reads the file named with the preset chosen; a fault of the whole file goes to an error
@@ -50,13 +52,8 @@ public:
     void BitBtn_StopClick() { m_stop = true; }
     void reject() override;
 
-    // Printed pages go into this journal (the extended mode's); none without.
-    void setJournal(JournalRecorder *journal) { m_journal = journal; }
-    const BatchSession &session() const { return m_session; }
+    const BatchSession &batch() const { return m_batch; }
     BatchEntryModel &model() { return m_model; }
-
-signals:
-    void rowOpened(const mivo::TShipment &shipment);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,10 +61,11 @@ protected:
 private:
     void openRow(const QModelIndex &index);
 
+    void load();
+
+    MainSession &m_session;
     QString m_startDir;
-    TNkPrinter &m_printer;
-    JournalRecorder *m_journal = nullptr;
-    BatchSession m_session;
+    BatchSession m_batch;
     BatchEntryModel m_model;
     bool m_stop = false;
     bool m_printing = false;

@@ -60,8 +60,7 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
         const QString check = window.session().transferCheck();
         if (check.isEmpty())
             return;
-        window.session().Panel_HelpMess = check;
-        window.Panel_HelpMess->setText(check);
+        window.showGuidance(check);
     });
 
     window.setFunctionKey(1, ExtendedHelp::caption(), [&window, version] {
@@ -99,20 +98,13 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
     window.setFunctionKey(7, batchCaption(), [&window] {
         // Through the handlers' route: an order opened from the list reaches the fields.
         window.runAction([&] {
-            MainSession &s = window.session();
             // One dialog for the window's life: an order opened into the window leaves the
             // list where it was for the next F7.
             auto *dialog = window.findChild<BatchDialog *>();
-            if (!dialog) {
-                dialog = new BatchDialog(s.shipment(), s.printer(), &window);
-                dialog->setJournal(&s.journal());
-                QObject::connect(dialog, &BatchDialog::rowOpened, dialog, [&window, dialog](const TShipment &order) {
-                    window.session().shipment() = order;
-                    dialog->accept();
-                });
-            } else {
-                dialog->setBase(s.shipment());
-            }
+            if (!dialog)
+                dialog = new BatchDialog(window.session(), &window);
+            else
+                dialog->refresh();
             dialog->exec();
         });
     });
@@ -149,7 +141,7 @@ void ExtendedMode::addressSearch(TForm_Main &window, const Chooser &chooser)
         const QString typed = address;
         search = window.session().postal().addressSearch(block, chooser);
         if (!search.guidance.isEmpty())
-            window.session().Panel_HelpMess = search.guidance;
+            window.session().setGuidance(search.guidance);
         // The window would set the new line and lose the field's undo history with it: the
         // line goes in below as an edit, which Ctrl+Z takes back.
         filled = address;
@@ -167,8 +159,7 @@ void ExtendedMode::addressSearch(TForm_Main &window, const Chooser &chooser)
     TShipment &s = window.session().shipment();
     (recipient ? s.Edit_Add1 : s.Edit_MyADD1) = line->text();
     // Entering the field put its own guidance up; the search's word is the one that counts.
-    window.Panel_HelpMess->setText(search.guidance);
-    window.session().Panel_HelpMess = search.guidance;
+    window.showGuidance(search.guidance);
 }
 
 } // namespace mivo

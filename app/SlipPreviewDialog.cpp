@@ -3,10 +3,8 @@
 #include "app/CalibrationDialog.h"
 #include "session/ErrorGuard.h"
 #include "session/MainSession.h"
-#include "print/CalibrationSheet.h"
 #include "print/PreviewPicture.h"
 #include "print/SlipPreviewPage.h"
-#include "platform/MessageBox.h"
 #include "platform/printers/NkPrinter.h"
 
 #include <QFileDialog>
@@ -184,10 +182,7 @@ void SlipPreviewDialog::SpeedButton_F11Click()
 
 void SlipPreviewDialog::Button_CalibrateClick()
 {
-    const bool ran = ErrorGuard::run([&] {
-        if (MessageBox::question(calibrationQuestion()) == MessageBox::Answer::Yes)
-            CalibrationSheet::print(m_session.shipment(), m_session.printer());
-    });
+    const bool ran = ErrorGuard::run([&] { m_session.printCalibrationSheet(); });
     // Declined: the user may hold a sheet printed before, and still type what it shows. A
     // failed print has been reported, and there is nothing to read off.
     if (!ran)

@@ -37,7 +37,6 @@ public:
     QPushButton *Button_Print = nullptr;
     QPushButton *Button_Close = nullptr;
 
-    static QString calibrationQuestion() { return QStringLiteral("位置合わせ用紙を印刷しますか?"); }
 
     PreviewZoom &zoom() { return m_zoom; }
     // The page as shown, and its scale in screen pixels per inch of paper.

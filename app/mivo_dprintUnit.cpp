@@ -594,7 +594,7 @@ void TForm_Main::writeControls()
         }
         lines[i]->setEnabled(info[i]->enabled);
     }
-    Panel_HelpMess->setText(m_session.Panel_HelpMess);
+    Panel_HelpMess->setText(m_session.guidance());
 }
 
 void TForm_Main::handle(const std::function<void()> &action)
@@ -884,10 +884,15 @@ void TForm_Main::fieldEntered(const QString &name)
         Label_Warning->setText(s.Label_Warning);
     }
     if (!rule->guidance.isEmpty()) {
-        m_session.Panel_HelpMess = rule->guidance;
-        Panel_HelpMess->setText(rule->guidance);
+        showGuidance(rule->guidance);
     }
     InputModeSwitch::entered(rule->inputMode);
+}
+
+void TForm_Main::showGuidance(const QString &text)
+{
+    m_session.setGuidance(text);
+    Panel_HelpMess->setText(text);
 }
 
 void TForm_Main::moveFocus(const QString &from, int step)

@@ -65,6 +65,8 @@ public:
     // Runs an action as the handlers run: the controls read into the record before, written
     // back after, a failure shown by the error guard.
     void runAction(const std::function<void()> &action) { handle(action); }
+    // Puts text on the guidance line, in the session and on screen at once.
+    void showGuidance(const QString &text);
 
     // The start sequence; runs once, right after the window's first paint (tests may call it).
     void FormShow();

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/printers/NkPrinter.h"
 #include "platform/ProfileFile.h"
+#include "print/CalibrationSheet.h"
 #include "print/PrintCommand.h"
 #include "print/StartState.h"
 #include "shipment/SenderProfiles.h"
@@ -105,6 +106,35 @@ Focus MainSession::SpeedButton_F11Click()
     return Focus::Stay;
 }
 
+void MainSession::takeOrder(const TShipment &order)
+{
+    TShipment &s = m_shipment;
+    s.Edit_Zip = order.Edit_Zip.text();
+    s.Edit_Add1 = order.Edit_Add1;
+    s.Edit_Add2 = order.Edit_Add2;
+    s.Edit_Custo1 = order.Edit_Custo1;
+    s.Edit_tel = order.Edit_tel.text();
+    s.Edit_G1 = order.Edit_G1;
+    s.Edit_G2 = order.Edit_G2;
+    s.Edit_G3 = order.Edit_G3;
+    s.Edit_de_date1 = order.Edit_de_date1;
+    s.Edit_de_date2 = order.Edit_de_date2;
+    s.Edit_de_date3 = order.Edit_de_date3;
+    for (bool TShipment::*slot : TShipment::timeSlots())
+        s.*slot = order.*slot;
+    s.CheckBox_Date_1 = order.CheckBox_Date_1;
+    s.DateTimePicker_1 = order.DateTimePicker_1;
+    s.Edit_Warning();
+}
+
+bool MainSession::printCalibrationSheet()
+{
+    if (MessageBox::question(calibrationQuestion()) != MessageBox::Answer::Yes)
+        return false;
+    CalibrationSheet::print(m_shipment, m_printer);
+    return true;
+}
+
 void MainSession::BitBtn_CLSClick()
 {
     if (MessageBox::question(recipientClearQuestion()) == MessageBox::Answer::Yes)
@@ -128,7 +158,7 @@ Focus MainSession::BitBtn_1Click(const ReflowMetrics &metrics)
     if (m_extended && !result.noText) {
         m_transferCheck = m_postal.transferCheck();
         if (!m_transferCheck.isEmpty())
-            Panel_HelpMess = m_transferCheck;
+            m_guidance = m_transferCheck;
     }
     return result.noText ? Focus::Stay : Focus::Edit_Zip;
 }
@@ -150,7 +180,7 @@ Focus MainSession::BitBtn_MyClick()
         return Focus::Edit_MyZip;
     SenderProfiles::save(m_shipment.Label_CurrentDir, m_senderTab, m_shipment);
     MessageBox::notice(senderSavedNotice());
-    Panel_HelpMess = QStringLiteral("    ");
+    m_guidance = QStringLiteral("    ");
     return Focus::Edit_MyZip;
 }
 

@@ -30,8 +30,9 @@ public:
     // The printer the session selects and prints on, for the flows that print beside it.
     TNkPrinter &printer() { return m_printer; }
     const TShipment &shipment() const { return m_shipment; }
-    // The guidance line.
-    QString Panel_HelpMess;
+    // The guidance line's text (the window's Panel_HelpMess shows it).
+    const QString &guidance() const { return m_guidance; }
+    void setGuidance(const QString &text) { m_guidance = text; }
     // The current sender tab, 0 for "依頼主1".
     int senderTab() const { return m_senderTab; }
 
@@ -75,6 +76,12 @@ public:
     void BitBtn_CLSClick();
     // The memo clear button: both memos, without asking.
     void BitBtn_MemoCLSClick();
+    // An order of a shop's list opened into the window: its recipient, items, dates and slot
+    // replace the slip's; the sender, the printer state and the start directory stay.
+    void takeOrder(const TShipment &order);
+    // The calibration sheet of the current feed, after its question; answers whether it printed.
+    bool printCalibrationSheet();
+    static QString calibrationQuestion() { return QStringLiteral("位置合わせ用紙を印刷しますか?"); }
     // The transfer button; the focus goes to the postal code after a transfer with text. In
     // the extended mode a whole order mail's delivery block alone is transferred, and the
     // result is checked (transferCheck()).
@@ -126,6 +133,7 @@ private:
     bool m_started = false;
     bool m_settingsWritten = false;
     bool m_extended = false;
+    QString m_guidance;
     QString m_printedNote;
     QString m_transferCheck;
     PostalFlow m_postal{m_shipment};

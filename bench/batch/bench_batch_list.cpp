@@ -7,6 +7,7 @@
 // The report is an Amazon-shaped order report (run_batch_memory_bench writes one).
 
 #include "app/BatchDialog.h"
+#include "session/MainSession.h"
 #include "platform/FontSubstitutes.h"
 #include "tests/support/RecordingPrinter.h"
 #include "session/BatchSession.h"
@@ -48,11 +49,13 @@ int main(int argc, char **argv)
     mivo::TShipment base;
     base.Label_CurrentDir = start.path();
     mivo::RecordingPrinter printer{{mivo::RecordingPrinter::Device{QStringLiteral("Printer A")}}};
+    mivo::MainSession window(printer);
+    window.shipment() = base;
 
     std::vector<double> listed, read;
     int rows = 0;
     for (int round = 0; round <= rounds; ++round) {
-        mivo::BatchDialog dialog(base, printer);
+        mivo::BatchDialog dialog(window);
         dialog.show();
         QCoreApplication::processEvents();
         dialog.Edit_File->setText(args[1]);

@@ -7,6 +7,7 @@
 #include "tests/support/RecordingPrinter.h"
 #include "print/PrintCommand.h"
 #include "session/BatchSession.h"
+#include "session/MainSession.h"
 
 #include "tests/support/BoxScriptFailure.h"
 
@@ -15,7 +16,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +42,7 @@ struct Fixture {
     QTemporaryDir dir;
     TShipment base;
     RecordingPrinter printer{{RecordingPrinter::Device{QStringLiteral("Printer A")}}};
+    MainSession window{printer};
     QString mixed;
 
     Fixture()
@@ -54,7 +55,12 @@ struct Fixture {
             f.write(kMixed);
     }
 
-    std::unique_ptr<BatchDialog> dialog() { return std::make_unique<BatchDialog>(base, printer); }
+    // The dialog over the window's session, whose shipment is base.
+    std::unique_ptr<BatchDialog> dialog()
+    {
+        window.shipment() = base;
+        return std::make_unique<BatchDialog>(window);
+    }
 
     int pages() const
     {
@@ -167,10 +173,11 @@ private slots:
         f.base.DateTimePicker_1 = Clock::today().addDays(-3);
         auto d = f.dialog();
         choose(*d, fixture(QStringLiteral("presets/amazon.tsv")), QStringLiteral("amazon"));
-        QSignalSpy opened(d.get(), &BatchDialog::rowOpened);
+        // Opened into the window, the order's dates and slot replace the window's too.
         emit d->ListView_Rows->activated(d->model().index(0, 0));
-        QCOMPARE(opened.size(), 1);
-        const TShipment s = opened.at(0).at(0).value<TShipment>();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        const TShipment &s = f.window.shipment();
+        QCOMPARE(s.Label_CurrentDir, f.base.Label_CurrentDir);
         QCOMPARE(s.Edit_de_date1 + s.Edit_de_date2, QString());
         QVERIFY(!s.CheckBox_t1);
         QVERIFY(s.CheckBox_Date_1);
@@ -216,27 +223,27 @@ private slots:
         auto d = f.dialog();
         QCOMPARE(d->Edit_File->text(), file);
         QCOMPARE(d->ComboBox_Preset->currentData().toString(), QStringLiteral("amazon"));
-        QSignalSpy opened(d.get(), &BatchDialog::rowOpened);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         QTRY_COMPARE(d->model().rowCount(), 2);
         d->ListView_Rows->setFocus();
         d->ListView_Rows->setCurrentIndex(d->model().index(1, 0));
         QTest::keyClick(d->ListView_Rows, Qt::Key_Return);
-        QCOMPARE(opened.size(), 1);
-        const TShipment s = opened.at(0).at(0).value<TShipment>();
-        QCOMPARE(s.Edit_Custo1, QStringLiteral("佐藤 花子"));
-        QCOMPARE(s.Edit_My, QStringLiteral("ミボ商店"));  // on the window's base
-        QVERIFY(d->isVisible());
+        QVERIFY(!d->isVisible());
+        QCOMPARE(f.window.shipment().Edit_Custo1, QStringLiteral("佐藤 花子"));
+        QCOMPARE(f.window.shipment().Edit_My, QStringLiteral("ミボ商店"));
 
-        TShipment changed = f.base;
-        changed.Edit_My = QStringLiteral("二号店");
-        d->setBase(changed);
+        // The next F7: the same list at the same place, read on the window as it is now.
+        f.window.shipment().Edit_Custo1.clear();
+        f.window.shipment().Edit_My = QStringLiteral("二号店");
+        d->refresh();
+        d->show();
         QCOMPARE(d->model().rowCount(), 2);
         QCOMPARE(d->ListView_Rows->currentIndex().row(), 1);
+        d->ListView_Rows->setFocus();
         QTest::keyClick(d->ListView_Rows, Qt::Key_Return);
-        QCOMPARE(opened.size(), 2);
-        QCOMPARE(opened.at(1).at(0).value<TShipment>().Edit_My, QStringLiteral("二号店"));
+        QCOMPARE(f.window.shipment().Edit_Custo1, QStringLiteral("佐藤 花子"));
+        d->show();
 
         {
             Box boxes{Box::error(QStringLiteral("「Shipping Name」"))};

@@ -469,13 +469,13 @@ void TestPostalFlow::pastedMail()
     TShipment &s = session.shipment();
     s.Label_CurrentDir = dir.path();
     session.setExtended(true);
-    session.Panel_HelpMess = QStringLiteral("before");
+    session.setGuidance(QStringLiteral("before"));
     s.Memo1 = memo;
     Box noBoxes;
     QCOMPARE(session.BitBtn_1Click(fixtureMetrics()), Focus::Edit_Zip);
     QCOMPARE((QStringList{s.Edit_Zip.text(), s.Edit_Add1, s.Edit_Add2, s.Edit_Custo1, s.Edit_tel.text()}), fields);
     QCOMPARE(session.transferCheck(), check);
-    QCOMPARE(session.Panel_HelpMess, check.isEmpty() ? QStringLiteral("before") : check);
+    QCOMPARE(session.guidance(), check.isEmpty() ? QStringLiteral("before") : check);
     // The memo shows what was transferred: nothing of the greeting or the buyer.
     QVERIFY(!s.Memo1.contains(QStringLiteral("佐藤")));
 }
@@ -490,7 +490,7 @@ void TestPostalFlow::plainTransferTakesNoBlock()
     MainSession session(printer);
     TShipment &s = session.shipment();
     s.Label_CurrentDir = dir.path();
-    session.Panel_HelpMess = QStringLiteral("before");
+    session.setGuidance(QStringLiteral("before"));
     s.Memo1 = memo;
     const TransferResult plain = transferText(memo, fixtureMetrics());
     Box noBoxes;
@@ -499,7 +499,7 @@ void TestPostalFlow::plainTransferTakesNoBlock()
              (QStringList{plain.Edit_Zip, plain.Edit_Add1, plain.Edit_Add2, plain.Edit_Custo1, plain.Edit_tel}));
     QCOMPARE(s.Memo1, plain.Memo1.join(u'\n'));
     QVERIFY(session.transferCheck().isEmpty());
-    QCOMPARE(session.Panel_HelpMess, QStringLiteral("before"));
+    QCOMPARE(session.guidance(), QStringLiteral("before"));
 }
 
 QTEST_GUILESS_MAIN(TestPostalFlow)

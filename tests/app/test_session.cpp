@@ -350,7 +350,7 @@ void TestSession::senderSave()
         Box boxes{Box::error(u"my0.txt"_qs)};
         session.FormShow(dir.path());
     }
-    session.Panel_HelpMess = u"before"_qs;
+    session.setGuidance(u"before"_qs);
     session.shipment().Edit_My = u"佐藤"_qs;
     Focus focus;
     {
@@ -358,7 +358,7 @@ void TestSession::senderSave()
         focus = session.BitBtn_MyClick();
     }
     QCOMPARE(focus, Focus::Edit_MyZip);
-    QCOMPARE(session.Panel_HelpMess, u"    "_qs);
+    QCOMPARE(session.guidance(), u"    "_qs);
     TShipment loaded;
     SenderProfiles::load(dir.path(), 0, loaded);
     QCOMPARE(loaded.Edit_My, u"佐藤"_qs);
@@ -373,10 +373,10 @@ void TestSession::senderSaveDeclined()
         Box boxes{Box::error()};
         session.FormShow(dir.path());
     }
-    session.Panel_HelpMess = u"before"_qs;
+    session.setGuidance(u"before"_qs);
     Box boxes{Box::question(u"ご依頼主を登録しますか?"_qs, Answer::No)};
     QCOMPARE(session.BitBtn_MyClick(), Focus::Edit_MyZip);
-    QCOMPARE(session.Panel_HelpMess, u"before"_qs);
+    QCOMPARE(session.guidance(), u"before"_qs);
     QVERIFY(!QFile::exists(SenderProfiles::path(dir.path(), 0)));
 }
 
@@ -390,11 +390,11 @@ void TestSession::senderSaveFails()
         session.FormShow(dir.path());
     }
     QVERIFY(QDir(dir.path()).mkdir(u"my0.txt"_qs));
-    session.Panel_HelpMess = u"before"_qs;
+    session.setGuidance(u"before"_qs);
     Box boxes{Box::question(u"ご依頼主を登録しますか?"_qs, Answer::Yes), Box::error(u"my0.txt"_qs)};
     // The window's guard turns the failure into the error box; the notice never comes.
     QVERIFY(!ErrorGuard::run([&] { session.BitBtn_MyClick(); }));
-    QCOMPARE(session.Panel_HelpMess, u"before"_qs);
+    QCOMPARE(session.guidance(), u"before"_qs);
 }
 
 void TestSession::tabChangeToANeverSavedTab()

@@ -258,7 +258,7 @@ void TestPreviewDialog::calibrationSheetThenStore()
         calibration->Button_Store->click();
     });
     {
-        Box script{Box::question(SlipPreviewDialog::calibrationQuestion(), MessageBox::Answer::Yes),
+        Box script{Box::question(MainSession::calibrationQuestion(), MessageBox::Answer::Yes),
                    Box::question(PositionAdjustment::questionText(), MessageBox::Answer::Yes)};
         dialog.Button_Calibrate->click();
     }
@@ -292,7 +292,7 @@ void TestPreviewDialog::failedSheetOpensNoDialog()
         }
     });
     {
-        Box script{Box::question(SlipPreviewDialog::calibrationQuestion(), MessageBox::Answer::Yes), Box::error()};
+        Box script{Box::question(MainSession::calibrationQuestion(), MessageBox::Answer::Yes), Box::error()};
         dialog.Button_Calibrate->click();
     }
     QVERIFY(!opened);
