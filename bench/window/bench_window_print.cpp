@@ -8,7 +8,9 @@
 #include "platform/printers/HelperPrintService.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/printers/PdfFilePrinter.h"
+#include "print/BatchPrint.h"
 #include "print/PrintCommand.h"
+#include "session/JournalRecorder.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -68,6 +70,67 @@ void BM_PrintCommandInProcess(benchmark::State &state)
     printCommand(state, printer);
 }
 
+// The print service's questions counted on their way to the helper.
+class CountingService : public PrintService {
+public:
+    explicit CountingService(std::unique_ptr<PrintService> inner) : m_inner(std::move(inner)) {}
+    int questions = 0;
+
+    Listing list() override { return (++questions, m_inner->list()); }
+    Description describe(const QString &q) override { return (++questions, m_inner->describe(q)); }
+    std::optional<Media> media(const QString &q, const QPageSize &s) override { return (++questions, m_inner->media(q, s)); }
+    Paper paper(const QString &q) override { return (++questions, m_inner->paper(q)); }
+    int submitPdf(const QString &q, const QString &f, const QString &t, const Options &o) override
+    {
+        return (++questions, m_inner->submitPdf(q, f, t, o));
+    }
+    JobState jobState(const QString &q, int id) override { return (++questions, m_inner->jobState(q, id)); }
+    bool stopped(const QString &q) override { return (++questions, m_inner->stopped(q)); }
+
+private:
+    std::unique_ptr<PrintService> m_inner;
+};
+
+// F11 as the window runs it after "はい", through the print helper, with the journal of its
+// start folder kept or not: keeping it must cost no question of the print service.
+void f11FromTheWindow(benchmark::State &state, bool journaled)
+{
+    auto counting = std::make_unique<CountingService>(std::make_unique<HelperPrintService>(QStringLiteral(MIVO_PRINT_HELPER)));
+    CountingService &service = *counting;
+    CupsPrinter printer(std::move(counting));
+    printer.setPrinterIndex(int(printer.printerNames().indexOf(g_queue)));
+    QTemporaryDir dir;
+    JournalRecorder journal;
+    journal.setEnabled(journaled);
+    TShipment shipment = sampleShipment();
+    shipment.Label_CurrentDir = dir.path();
+    service.questions = 0;
+    for (auto _ : state)
+        journal.record(dir.path(), PrintCommand::run(shipment, printer));
+    state.counters["questions per print"] = double(service.questions) / double(state.iterations());
+}
+
+void BM_F11FromTheWindow(benchmark::State &state) { f11FromTheWindow(state, false); }
+void BM_F11FromTheWindowJournaled(benchmark::State &state) { f11FromTheWindow(state, true); }
+
+// A hundred orders as one job from the window, journaled: how many questions (helper runs) the
+// whole batch costs.
+void BM_BatchOf100FromTheWindowJournaled(benchmark::State &state)
+{
+    auto counting = std::make_unique<CountingService>(std::make_unique<HelperPrintService>(QStringLiteral(MIVO_PRINT_HELPER)));
+    CountingService &service = *counting;
+    CupsPrinter printer(std::move(counting));
+    printer.setPrinterIndex(int(printer.printerNames().indexOf(g_queue)));
+    QTemporaryDir dir;
+    JournalRecorder journal;
+    journal.setEnabled(true);
+    std::vector<TShipment> orders(100, sampleShipment());
+    service.questions = 0;
+    for (auto _ : state)
+        journal.record(dir.path(), BatchPrint::run(orders, printer));
+    state.counters["helper runs per batch"] = double(service.questions) / double(state.iterations());
+}
+
 // The same slip, already a PDF, handed to the same queue with libcups.
 void BM_FinishedPdfThroughLibcups(benchmark::State &state)
 {
@@ -87,6 +150,9 @@ void BM_FinishedPdfThroughLibcups(benchmark::State &state)
 }
 
 BENCHMARK(BM_PrintCommandFromTheWindow)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_F11FromTheWindow)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_F11FromTheWindowJournaled)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BatchOf100FromTheWindowJournaled)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PrintCommandInProcess)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_FinishedPdfThroughLibcups)->Unit(benchmark::kMillisecond)->Iterations(30);
 
