@@ -91,23 +91,35 @@ private:
     std::unique_ptr<PrintService> m_inner;
 };
 
-// F11 as the window runs it after "はい", through the print helper, with the journal of its
-// start folder kept or not: keeping it must cost no question of the print service.
-void f11FromTheWindow(benchmark::State &state, bool journaled)
-{
-    auto counting = std::make_unique<CountingService>(std::make_unique<HelperPrintService>(QStringLiteral(MIVO_PRINT_HELPER)));
-    CountingService &service = *counting;
-    CupsPrinter printer(std::move(counting));
-    printer.setPrinterIndex(int(printer.printerNames().indexOf(g_queue)));
+// The window's printer through the print helper, its questions counted, and a start folder
+// whose journal the window keeps or not.
+struct CountedWindow {
+    CountingService *service;
+    CupsPrinter printer;
     QTemporaryDir dir;
     JournalRecorder journal;
-    journal.setEnabled(journaled);
+
+    explicit CountedWindow(bool journaled, std::unique_ptr<CountingService> counting =
+                                               std::make_unique<CountingService>(std::make_unique<HelperPrintService>(
+                                                   QStringLiteral(MIVO_PRINT_HELPER))))
+        : service(counting.get()), printer(std::move(counting))
+    {
+        printer.setPrinterIndex(int(printer.printerNames().indexOf(g_queue)));
+        journal.setEnabled(journaled);
+        service->questions = 0;
+    }
+};
+
+// F11 as the window runs it after "はい", with the journal kept or not: keeping it must cost no
+// question of the print service.
+void f11FromTheWindow(benchmark::State &state, bool journaled)
+{
+    CountedWindow window(journaled);
     TShipment shipment = sampleShipment();
-    shipment.Label_CurrentDir = dir.path();
-    service.questions = 0;
+    shipment.Label_CurrentDir = window.dir.path();
     for (auto _ : state)
-        journal.record(dir.path(), PrintCommand::run(shipment, printer));
-    state.counters["questions per print"] = double(service.questions) / double(state.iterations());
+        window.journal.record(window.dir.path(), PrintCommand::run(shipment, window.printer));
+    state.counters["questions per print"] = double(window.service->questions) / double(state.iterations());
 }
 
 void BM_F11FromTheWindow(benchmark::State &state) { f11FromTheWindow(state, false); }
@@ -117,18 +129,11 @@ void BM_F11FromTheWindowJournaled(benchmark::State &state) { f11FromTheWindow(st
 // whole batch costs.
 void BM_BatchOf100FromTheWindowJournaled(benchmark::State &state)
 {
-    auto counting = std::make_unique<CountingService>(std::make_unique<HelperPrintService>(QStringLiteral(MIVO_PRINT_HELPER)));
-    CountingService &service = *counting;
-    CupsPrinter printer(std::move(counting));
-    printer.setPrinterIndex(int(printer.printerNames().indexOf(g_queue)));
-    QTemporaryDir dir;
-    JournalRecorder journal;
-    journal.setEnabled(true);
+    CountedWindow window(true);
     std::vector<TShipment> orders(100, sampleShipment());
-    service.questions = 0;
     for (auto _ : state)
-        journal.record(dir.path(), BatchPrint::run(orders, printer));
-    state.counters["helper runs per batch"] = double(service.questions) / double(state.iterations());
+        window.journal.record(window.dir.path(), BatchPrint::run(orders, window.printer));
+    state.counters["helper runs per batch"] = double(window.service->questions) / double(state.iterations());
 }
 
 // The same slip, already a PDF, handed to the same queue with libcups.
