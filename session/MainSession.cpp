@@ -9,7 +9,6 @@
 #include "platform/ProfileFile.h"
 #include "print/CalibrationSheet.h"
 #include "print/PrintCommand.h"
-#include "print/StartState.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
 #include "transfer/OrderMail.h"
@@ -37,9 +36,7 @@ Focus MainSession::FormShow(const QString &startDir)
     // In the extended mode a folder that is not set up yet is guided through, not reported as
     // a file error: the sender profile never saved is simply empty.
     const bool ran = ErrorGuard::run([&] {
-        const TNkPrinter::ListHold oneList(m_printer);
-        StartState::load(m_shipment, m_registration, startDir, 0,
-                         m_extended ? StartState::Sender::MayBeMissing : StartState::Sender::Required);
+        loadBase(startDir, 0, m_extended ? StartState::Sender::MayBeMissing : StartState::Sender::Required);
     });
     if (ran && m_extended) {
         const std::vector<StartGuide::Step> steps =
@@ -50,12 +47,12 @@ Focus MainSession::FormShow(const QString &startDir)
     return ran ? Focus::Edit_Zip : Focus::Stay;
 }
 
-void MainSession::loadBase(const QString &startDir, int senderTab)
+void MainSession::loadBase(const QString &startDir, int senderTab, StartState::Sender sender)
 {
     // The printer and the registration of the feed ask for the printer list many times over.
     const TNkPrinter::ListHold oneList(m_printer);
     m_senderTab = senderTab;
-    StartState::load(m_shipment, m_registration, startDir, senderTab);
+    StartState::load(m_shipment, m_registration, startDir, senderTab, sender);
 }
 
 void MainSession::FormDestroy()

@@ -3,6 +3,7 @@
 #include "print/PositionAdjustment.h"
 #include "session/PostalFlow.h"
 #include "print/PrinterRegistration.h"
+#include "print/StartState.h"
 #include "session/JournalRecorder.h"
 #include "shipment/Shipment.h"
 #include "transfer/LineSelection.h"
@@ -51,7 +52,7 @@ public:
     // The loading part of the start sequence, with sender tab senderTab (0 to 9) instead of the
     // first: the first failing step is raised to the caller, and the steps after it do not run.
     // The steps are StartState's, which the batch builds its rows on.
-    void loadBase(const QString &startDir, int senderTab);
+    void loadBase(const QString &startDir, int senderTab, StartState::Sender sender = StartState::Sender::Required);
     bool started() const { return m_started; }
 
     // Writes the settings file, once however often it is called; a failing write is reported
