@@ -3,7 +3,7 @@
 // messages that are each one short line, so no cell can fake a line of the report or flood it.
 #include "FuzzCheck.h"
 
-#include "orders/Csv.h"
+#include "formats/Csv.h"
 #include "orders/OrderList.h"
 #include "shipment/Shipment.h"
 

@@ -4,7 +4,7 @@
 #include "FuzzCheck.h"
 
 #include "postal/PostalTable.h"
-#include "postal/ZipArchive.h"
+#include "formats/ZipArchive.h"
 
 #include <cstdint>
 

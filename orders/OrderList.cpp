@@ -2,7 +2,7 @@
 
 #include "platform/Convert.h"
 #include "platform/FileName.h"
-#include "orders/Csv.h"
+#include "formats/Csv.h"
 #include "orders/OrderValues.h"
 #include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"

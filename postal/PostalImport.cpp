@@ -2,7 +2,7 @@
 
 #include "postal/PostalRows.h"
 #include "postal/PostalTable.h"
-#include "postal/ZipArchive.h"
+#include "formats/ZipArchive.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIo.h"
 

@@ -2,7 +2,7 @@
 
 #include "postal/PostalCode.h"
 #include "platform/Cp932Codec.h"
-#include "orders/Csv.h"
+#include "formats/Csv.h"
 
 namespace mivo {
 

@@ -1,6 +1,7 @@
 #include "tools/Commands.h"
 #include "tools/JournalTool.h"
 
+#include "formats/CsvWriter.h"
 #include "journal/Journal.h"
 #include "journal/Reprint.h"
 #include "platform/Exceptions.h"
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <cstdio>
 #include <optional>
 
 namespace mivo::tool {
@@ -104,31 +104,13 @@ QJsonObject entryJson(const JournalEntry &e)
     return o;
 }
 
-// A spreadsheet takes a cell that starts with these for a formula; a name from an order mail
-// must stay a name. A minus before a digit is a number (an offset) and stays as it is.
-QString csvCell(const QString &text)
-{
-    QString cell = text;
-    if (!cell.isEmpty()) {
-        const QChar c = cell.front();
-        const bool number = c == u'-' && cell.size() > 1 && cell.at(1).isDigit();
-        if (!number && (c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r'))
-            cell.prepend(u'\'');
-    }
-    if (cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r')) {
-        cell.replace(u"\""_s, u"\"\""_s);
-        cell = u'"' + cell + u'"';
-    }
-    return cell;
-}
-
 int writeCsv(const std::vector<JournalEntry> &entries)
 {
     QStringList header = {u"id"_s, u"printedAt"_s, u"source"_s, u"printer"_s, u"job"_s, u"file"_s, u"reprintOf"_s};
     for (const ShipmentField &f : shipmentFields())
         header.append(QString(f.name));
-    QByteArray out = "\xEF\xBB\xBF";
-    out += header.join(u',').toUtf8() + "\r\n";
+    CsvWriter csv;
+    csv.writeRecord(header);
     for (const JournalEntry &e : entries) {
         const QJsonObject o = entryJson(e);
         const QJsonObject s = o.value(u"shipment"_s).toObject();
@@ -141,14 +123,9 @@ int writeCsv(const std::vector<JournalEntry> &entries)
                        : v.isDouble() ? QString::number(v.toInt())
                                       : v.toString());
         }
-        for (QString &cell : row)
-            cell = csvCell(cell);
-        out += row.join(u',').toUtf8() + "\r\n";
+        csv.writeRecord(row);
     }
-    if (std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout) != std::size_t(out.size())
-        || std::fflush(stdout) != 0)
-        return fail(kFailed, u"standard output: the list could not be written"_s);
-    return kOk;
+    return writeStdout(csv.bytes());
 }
 
 int reprint(const JournalArgs &a, const Arguments &args, Journal &journal)

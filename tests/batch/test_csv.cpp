@@ -1,4 +1,4 @@
-#include "orders/Csv.h"
+#include "formats/Csv.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 #include "postal/PostalImport.h"
 #include "postal/PostalRows.h"
 #include "postal/PostalTable.h"
-#include "postal/ZipArchive.h"
+#include "formats/ZipArchive.h"
 #include "tests/postal/ZipWriter.h"
 #include "tests/support/RunProcess.h"
 

@@ -1,4 +1,4 @@
-#include "postal/ZipArchive.h"
+#include "formats/ZipArchive.h"
 
 #include <QFile>
 #include <QFileInfo>
