@@ -31,7 +31,8 @@ namespace mivo {
 // from the base with the values of one order emptied (recipient, item names, preferred date and
 // time slot: TShipment::clearOrderValues), so nothing of another slip reaches its page; the
 // base gives the sender, the shipping date and the printer state. A row of nothing but empty
-// cells is no order and is skipped. Commas or tabs separate the cells, as the map says or the header line shows.
+// cells is no order and is skipped. Commas or tabs separate the cells, as the map says or the
+// header line shows.
 //
 // Rows are counted as a spreadsheet shows them: the header is row 1, the first order row 2.
 // Where quoted line breaks make rows span lines, the physical line is given too.
