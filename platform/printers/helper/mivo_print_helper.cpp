@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     const std::optional<QByteArray> answer = mivo::PrintHelper::answer(service, arguments);
     if (!answer) {
         const QByteArray usage = mivo::PrintHelper::usage(argc > 0 ? argv[0] : "mivo_print_helper");
-        std::fwrite(usage.constData(), 1, size_t(usage.size()), stderr);
+        std::fprintf(stderr, "%.*s", int(usage.size()), usage.constData());
         return 2;
     }
     std::fwrite(answer->constData(), 1, size_t(answer->size()), stdout);
