@@ -153,8 +153,20 @@ void TForm_SLIP97YPrn::refreshUnit()
         Label_Unit->setText(PositionAdjustment::unitNote(m_xDpi, m_yDpi, SaNumEdit_TOP->text(), SaNumEdit_LEFT->text()));
 }
 
+bool TForm_SLIP97YPrn::escapeCloses(int &key)
+{
+    // The field takes Esc as a character of its own; the extended mode's dialog hears it first.
+    if (key != Qt::Key_Escape || !Label_Unit)
+        return false;
+    key = 0;
+    reject();
+    return true;
+}
+
 void TForm_SLIP97YPrn::SaNumEdit_TOPKeyDown(TSaNumEdit *, int &key, Qt::KeyboardModifiers)
 {
+    if (escapeCloses(key))
+        return;
     if (isEnter(key)) {
         SaNumEdit_LEFT->setFocus(Qt::TabFocusReason);
         key = 0;
@@ -163,6 +175,8 @@ void TForm_SLIP97YPrn::SaNumEdit_TOPKeyDown(TSaNumEdit *, int &key, Qt::Keyboard
 
 void TForm_SLIP97YPrn::SaNumEdit_LEFTKeyDown(TSaNumEdit *, int &key, Qt::KeyboardModifiers)
 {
+    if (escapeCloses(key))
+        return;
     if (isEnter(key)) {
         BitBtn_MRGN->setFocus(Qt::TabFocusReason);
         key = 0;

@@ -55,6 +55,7 @@ protected:
 
 private:
     void refreshUnit();
+    bool escapeCloses(int &key);
 
     PositionAdjustment *m_adjustment;
     int m_xDpi = 0;

@@ -84,6 +84,7 @@ private slots:
     void pointKeyDoesNothing_data();
     void pointKeyDoesNothing();
     void escapeDoesNotClose();
+    void unitIsShownAndEscapeCloses();
     void closeBoxChangesNothingAndNextShowingReloads();
     void noLeavesFileAndDialog();
     void failedStoreStaysOpen();
@@ -279,6 +280,27 @@ void TestSlip97YPrn::escapeDoesNotClose()
     QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
     QVERIFY(f.dialog->isVisible());
     QCOMPARE(f.beeps, 0);
+}
+
+// The extended mode's dialog says what a dot is on this printer, follows what is typed, and
+// lets Esc leave it unstored.
+void TestSlip97YPrn::unitIsShownAndEscapeCloses()
+{
+    Fixture f(u"30"_qs, u"-12"_qs);
+    f.dialog->showUnit(600, 600);
+    QVERIFY(f.open());
+    QCOMPARE(f.dialog->Label_Unit->text(), u"単位: プリンタのドット (600 dpi)\n上 1.27 mm / 左 -0.51 mm"_qs);
+    QTest::keyClicks(f.dialog->SaNumEdit_TOP, u"600"_qs);
+    QCOMPARE(f.dialog->Label_Unit->text(), u"単位: プリンタのドット (600 dpi)\n上 25.40 mm / 左 -0.51 mm"_qs);
+    QTest::keyClick(f.dialog->SaNumEdit_TOP, Qt::Key_Escape);
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(f.shipment.Label_Prn_Top, u"30"_qs);
+    QVERIFY(f.open());
+    f.dialog->BitBtn_MRGN->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.dialog->BitBtn_MRGN, Qt::Key_Escape);
+    QVERIFY(!f.dialog->isVisible());
+    f.dialog->showUnit(0, 0);
+    QCOMPARE(f.dialog->Label_Unit->text(), u"単位: プリンタのドット"_qs);
 }
 
 void TestSlip97YPrn::closeBoxChangesNothingAndNextShowingReloads()
