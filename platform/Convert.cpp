@@ -43,6 +43,12 @@ QChar halfWidthAscii(QChar c)
     return c;
 }
 
+bool isDecimalDigit(QChar c)
+{
+    const QChar half = halfWidthAscii(c);
+    return half >= u'0' && half <= u'9';
+}
+
 QChar halfWidthNumberChar(QChar c)
 {
     const QChar half = halfWidthAscii(c);

@@ -27,6 +27,8 @@ QStringView trimLeftAsciiView(QStringView text);
 // The half-width form of a full-width ASCII character (U+FF01 to U+FF5E: digits, letters, signs);
 // every other character stays as it is.
 QChar halfWidthAscii(QChar c);
+// A decimal digit, half- or full-width: as typed, pasted or exported, both stand for the same.
+bool isDecimalDigit(QChar c);
 // Number input from an input method or a paste: full-width digits, hyphen-minus and full stop
 // in their half-width form. Every other character stays, the full-width comma too: a number
 // text skips it where a typed one is refused, so it must still be told apart.

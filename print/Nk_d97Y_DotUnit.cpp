@@ -42,17 +42,12 @@ int offset(const QString &text)
     return text.isEmpty() ? 0 : strToInt(text);
 }
 
-bool isDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'\uFF10' && c <= u'\uFF19');
-}
-
 // The form's two boxes of a postal code. NNN-NNNN is cut around its hyphen; seven digits typed
 // without one (half- or full-width) are 3 + 4 digits, since the cut around a hyphen would drop
 // the fourth digit of a code that is then spent on the form. Anything else is cut by position.
 std::pair<QString, QString> postalGroups(const QString &code)
 {
-    if (code.size() == 7 && std::all_of(code.begin(), code.end(), isDigit))
+    if (code.size() == 7 && std::all_of(code.begin(), code.end(), isDecimalDigit))
         return {code.left(3), code.mid(3)};
     return {code.mid(0, 3), code.mid(4, 4)};
 }

@@ -3,6 +3,7 @@
 #include "postal/PostalCode.h"
 #include "postal/PostalImport.h"
 #include "postal/PostalTable.h"
+#include "platform/Convert.h"
 #include "platform/MessageBox.h"
 #include "shipment/Shipment.h"
 #include "transfer/AddressDecision.h"
@@ -23,11 +24,24 @@ QStringView withoutLeadingBlanks(QStringView text)
 
 // A character as typed and as the data writes it compare alike: full-width letters and digits
 // as half-width ones, the small ヶ and ヵ as ケ and カ.
+// The prefectures with their cities that the code's addresses begin with, each once, in the
+// data's order; none when the address line begins with one of them.
+QStringList missedStarts(const std::vector<PostalEntry> &entries, QStringView address)
+{
+    QStringList starts;
+    for (const PostalEntry &entry : entries) {
+        const QString start = entry.prefecture + entry.city;
+        if (address.startsWith(start))
+            return {};
+        if (!starts.contains(start))
+            starts.append(start);
+    }
+    return starts;
+}
+
 char16_t folded(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= 0xFF01 && u <= 0xFF5E)
-        return char16_t(u - 0xFEE0);
+    const char16_t u = halfWidthAscii(c).unicode();
     if (u == u'ヶ')
         return u'ケ';
     if (u == u'ヵ')
@@ -52,7 +66,6 @@ qsizetype spelledLength(QStringView line, QStringView text)
     return at;
 }
 
-bool isDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); }
 bool isKanjiNumeral(QChar c) { return QStringView(u"〇一二三四五六七八九十百").contains(c); }
 // The katakana long vowel mark is no dash here: katakana town names hold it.
 bool isDash(QChar c) { return QStringView(u"-－‐−–—").contains(c); }
@@ -63,7 +76,7 @@ bool isDash(QChar c) { return QStringView(u"-－‐−–—").contains(c); }
 qsizetype blockStart(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isDigit(text[i]) || isDash(text[i]) || isBlank(text[i]))
+        if (isDecimalDigit(text[i]) || isDash(text[i]) || isBlank(text[i]))
             return i;
         if (isKanjiNumeral(text[i])) {
             qsizetype end = i;
@@ -274,16 +287,8 @@ bool PostalFlow::confirmPrint()
     const std::vector<PostalEntry> entries = data->lookup(*code);
     if (entries.empty())
         return ask(unknownQuestion(PostalCode::format(*code)));
-    const QStringView address = withoutLeadingBlanks(m_shipment.Edit_Add1);
-    QStringList starts;
-    for (const PostalEntry &entry : entries) {
-        const QString start = entry.prefecture + entry.city;
-        if (address.startsWith(start))
-            return true;
-        if (!starts.contains(start))
-            starts.append(start);
-    }
-    return ask(mismatchQuestion(PostalCode::format(*code), starts));
+    const QStringList starts = missedStarts(entries, withoutLeadingBlanks(m_shipment.Edit_Add1));
+    return starts.isEmpty() || ask(mismatchQuestion(PostalCode::format(*code), starts));
 }
 
 QString PostalFlow::transferCheck()
@@ -296,18 +301,12 @@ QString PostalFlow::transferCheck()
     } else if (const PostalTable *data = table()) {
         const std::optional<quint32> code = PostalCode::parse(codeText);
         const std::vector<PostalEntry> entries = code ? data->lookup(*code) : std::vector<PostalEntry>();
-        bool begins = false;
-        QStringList starts;
-        for (const PostalEntry &entry : entries) {
-            const QString start = entry.prefecture + entry.city;
-            begins = begins || address.startsWith(start);
-            if (!starts.contains(start))
-                starts.append(start);
-        }
-        if (entries.empty())
+        if (entries.empty()) {
             problems << unknownGuidance(code ? PostalCode::format(*code) : codeText);
-        else if (!address.isEmpty() && !begins)
-            problems << addressStartProblem(PostalCode::format(*code), starts);
+        } else if (!address.isEmpty()) {
+            if (const QStringList starts = missedStarts(entries, address); !starts.isEmpty())
+                problems << addressStartProblem(PostalCode::format(*code), starts);
+        }
     }
     if (address.isEmpty())
         problems << noAddressProblem();

@@ -1,5 +1,7 @@
 #include "transfer/OrderMail.h"
 
+#include "platform/Convert.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -112,9 +114,8 @@ struct Heading {
 bool isCircledOrDigits(QStringView text)
 {
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool digit = (u >= u'0' && u <= u'9') || (u >= u'０' && u <= u'９') || (u >= 0x2460 && u <= 0x2473);
-        if (!digit)
+        const bool circled = c.unicode() >= 0x2460 && c.unicode() <= 0x2473;
+        if (!isDecimalDigit(c) && !circled)
             return false;
     }
     return true;
@@ -171,7 +172,6 @@ QList<QStringView> linesOf(QStringView text)
     return lines;
 }
 
-bool isDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); }
 bool isFullWidthDigit(QChar c) { return c >= u'０' && c <= u'９'; }
 // The dashes a postal code is written with besides the hyphen-minus: the long vowel mark of an
 // input method, the minus sign and the typographic hyphens and dashes.
@@ -198,7 +198,7 @@ QString hyphenatedLine(QStringView line)
     const qsizetype start = at;
     const auto digits = [&](qsizetype count) {
         for (qsizetype i = 0; i < count; ++i, ++at) {
-            if (at >= line.size() || !isDigit(line[at]))
+            if (at >= line.size() || !isDecimalDigit(line[at]))
                 return false;
         }
         return true;
@@ -213,13 +213,13 @@ QString hyphenatedLine(QStringView line)
         return line.toString();
     // A longer number, or one that goes on after another dash (a phone), is no postal code.
     if (at < line.size()
-        && (isDigit(line[at]) || (isOneOf(line[at], kDashes) && at + 1 < line.size() && isDigit(line[at + 1]))))
+        && (isDecimalDigit(line[at]) || (isOneOf(line[at], kDashes) && at + 1 < line.size() && isDecimalDigit(line[at + 1]))))
         return line.toString();
     if (dashed && (line[dash] == u'-' || line[dash] == u'－'))
         return line.toString();
     bool fullWidth = true;
     for (qsizetype i = start; i < at; ++i) {
-        if (isDigit(line[i]) && !isFullWidthDigit(line[i]))
+        if (isDecimalDigit(line[i]) && !isFullWidthDigit(line[i]))
             fullWidth = false;
     }
     const QChar hyphen = fullWidth ? u'－' : u'-';
