@@ -16,8 +16,9 @@ PrintedJob BatchPrint::run(std::vector<TShipment> &shipments, TNkPrinter &printe
     const TNkPrinter::ListHold oneList(printer);
 
     // One printer, one resolution: computed once, before any label changes.
-    const QString dpix = QString::number(PrintCommand::effectiveResolution(printer.xDpi(), printer.xScale()));
-    const QString dpiy = QString::number(PrintCommand::effectiveResolution(printer.yDpi(), printer.yScale()));
+    const QSize dpi = PrintCommand::effectiveResolution(printer);
+    const QString dpix = QString::number(dpi.width());
+    const QString dpiy = QString::number(dpi.height());
     for (TShipment &shipment : shipments) {
         shipment.Label_dpix = dpix;
         shipment.Label_dpiy = dpiy;

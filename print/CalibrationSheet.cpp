@@ -125,8 +125,9 @@ PrintedJob CalibrationSheet::print(const TShipment &shipment, TNkPrinter &printe
 {
     const TNkPrinter::ListHold oneList(printer);
     TShipment sheet = shipment;
-    sheet.Label_dpix = QString::number(PrintCommand::effectiveResolution(printer.xDpi(), printer.xScale()));
-    sheet.Label_dpiy = QString::number(PrintCommand::effectiveResolution(printer.yDpi(), printer.yScale()));
+    const QSize dpi = PrintCommand::effectiveResolution(printer);
+    sheet.Label_dpix = QString::number(dpi.width());
+    sheet.Label_dpiy = QString::number(dpi.height());
     printer.beginDoc(jobTitle());
     try {
         draw(sheet, printer);

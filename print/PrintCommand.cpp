@@ -15,16 +15,20 @@ int PrintCommand::effectiveResolution(int dpi, int scalePercent)
     return int(qint64(dpi) * 100 / scalePercent);
 }
 
+QSize PrintCommand::effectiveResolution(const TNkPrinter &printer)
+{
+    return {effectiveResolution(printer.xDpi(), printer.xScale()), effectiveResolution(printer.yDpi(), printer.yScale())};
+}
+
 PrintedJob PrintCommand::run(TShipment &shipment, TNkPrinter &printer)
 {
     // One view of the printer list for the whole job; the first read of it is fresh, so a
     // printer removed since it was selected is still noticed.
     const TNkPrinter::ListHold oneList(printer);
     // Both axes are computed before either label changes, so a bad scale leaves them as they were.
-    const int dpix = effectiveResolution(printer.xDpi(), printer.xScale());
-    const int dpiy = effectiveResolution(printer.yDpi(), printer.yScale());
-    shipment.Label_dpix = QString::number(dpix);
-    shipment.Label_dpiy = QString::number(dpiy);
+    const QSize dpi = effectiveResolution(printer);
+    shipment.Label_dpix = QString::number(dpi.width());
+    shipment.Label_dpiy = QString::number(dpi.height());
 
     printer.beginDoc(jobTitle());
     try {

@@ -2,6 +2,7 @@
 
 #include "print/PrintedJob.h"
 
+#include <QSize>
 #include <QString>
 
 namespace mivo {
@@ -24,6 +25,9 @@ public:
 
     // dpi × 100 / scale in percent, remainder dropped; a scale of 0 raises ENkPrinter.
     static int effectiveResolution(int dpi, int scalePercent);
+    // The selected printer's, across (width) and down (height); both are computed before the
+    // caller uses either, so a bad scale changes nothing.
+    static QSize effectiveResolution(const TNkPrinter &printer);
 };
 
 } // namespace mivo

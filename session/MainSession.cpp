@@ -202,14 +202,13 @@ void MainSession::BitBtn_PrnSet2Click(TPositionDialog &dialog)
     if (m_extended) {
         // The offsets are printer dots: the dialog says how large one is on this printer. A
         // printer that cannot say leaves the unit without its size, not the dialog unopened.
-        int xDpi = 0, yDpi = 0;
+        QSize dpi(0, 0);
         try {
             const TNkPrinter::ListHold oneList(m_printer);
-            xDpi = PrintCommand::effectiveResolution(m_printer.xDpi(), m_printer.xScale());
-            yDpi = PrintCommand::effectiveResolution(m_printer.yDpi(), m_printer.yScale());
+            dpi = PrintCommand::effectiveResolution(m_printer);
         } catch (const Exception &) {
         }
-        dialog.showUnit(xDpi, yDpi);
+        dialog.showUnit(dpi.width(), dpi.height());
     }
     dialog.execute(m_adjustment);
 }
