@@ -1,10 +1,11 @@
-// The shipment JSON of mivo_tool: any bytes give a shipment or a message that says why not
-// (the sanitizers watch the number conversions on the way); a shipment that was read writes
-// out as JSON that reads back to the same shipment.
+// The shipment JSON (the tool's input, the journal's stored fields): any bytes give a shipment
+// or a message that says why not (the sanitizers watch the number conversions on the way), and
+// the lenient reader takes them without a fault; a shipment that was read writes out as JSON
+// that reads back to the same shipment.
 #include "FuzzCheck.h"
 
 #include "shipment/Shipment.h"
-#include "tools/ShipmentJson.h"
+#include "formats/ShipmentJson.h"
 
 #include <QJsonDocument>
 
@@ -15,6 +16,9 @@ using namespace mivo;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    TShipment stored;
+    ShipmentJson::readStored(QString::fromUtf8(bytes), stored);
+
     TShipment shipment;
     if (const std::optional<QString> error = ShipmentJson::parseShipment(bytes, shipment)) {
         MIVO_FUZZ_CHECK(!error->isEmpty(), "input", bytes);

@@ -1,5 +1,7 @@
 #include "journal/Journal.h"
 
+#include "formats/ShipmentJson.h"
+
 #include <QAtomicInteger>
 #include <QDir>
 #include <QElapsedTimer>
@@ -228,7 +230,7 @@ std::vector<qint64> Journal::appendAll(std::span<JournalEntry> entries)
         const QDateTime printedAt = entry.printedAt.isNull() ? now : entry.printedAt;
         for (const QVariant &v :
              {QVariant(isoUtc(printedAt)), QVariant(entry.printer), QVariant(entry.pdfFile), QVariant(entry.jobId),
-              QVariant(JournalEntry::fieldsToJson(s)), QVariant(entry.source), QVariant(entry.reprintOf),
+              QVariant(ShipmentJson::toText(s)), QVariant(entry.source), QVariant(entry.reprintOf),
               QVariant(s.Edit_Custo1), QVariant(s.Edit_Zip.text()), QVariant(s.Edit_tel.text()), QVariant(s.Edit_Add1),
               QVariant(s.Edit_Add2), QVariant(s.Edit_G1), QVariant(s.Edit_G2), QVariant(s.Edit_G3)})
             q.addBindValue(bound(v));
@@ -333,7 +335,7 @@ std::vector<JournalEntry> Journal::list(const Query &query) const
         e.jobId = q.value(5).toInt();
         e.reprintOf = q.value(6).toLongLong();
         if (query.withFields) {
-            JournalEntry::fieldsFromJson(q.value(15).toString(), e.shipment);
+            ShipmentJson::readStored(q.value(15).toString(), e.shipment);
             continue;
         }
         TShipment &s = e.shipment;
@@ -397,7 +399,7 @@ std::optional<JournalEntry> Journal::find(qint64 id) const
     e.pdfFile = q.value(3).toString();
     e.jobId = q.value(4).toInt();
     e.reprintOf = q.value(5).toLongLong();
-    JournalEntry::fieldsFromJson(q.value(6).toString(), e.shipment);
+    ShipmentJson::readStored(q.value(6).toString(), e.shipment);
     return e;
 }
 

@@ -1,12 +1,6 @@
 #include "journal/JournalEntry.h"
 
-#include "shipment/Overloaded.h"
-#include "shipment/ShipmentFields.h"
 #include "shipment/ZenToHan.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 
 namespace mivo {
 
@@ -37,54 +31,6 @@ QString JournalEntry::addressText() const
     if (shipment.Edit_Add2.isEmpty())
         return shipment.Edit_Add1;
     return shipment.Edit_Add1 + u' ' + shipment.Edit_Add2;
-}
-
-QString JournalEntry::fieldsToJson(const TShipment &shipment)
-{
-    QJsonObject object;
-    for (const ShipmentField &field : shipmentFields()) {
-        const QString name(field.name);
-        std::visit(Overloaded{
-                       [&](QString TShipment::*m) { object.insert(name, shipment.*m); },
-                       [&](HalfWidthText TShipment::*m) { object.insert(name, (shipment.*m).text()); },
-                       [&](bool TShipment::*m) { object.insert(name, shipment.*m); },
-                       [&](int TShipment::*m) { object.insert(name, shipment.*m); },
-                       [&](QDate TShipment::*m) { object.insert(name, (shipment.*m).toString(Qt::ISODate)); },
-                   },
-                   field.member);
-    }
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-void JournalEntry::fieldsFromJson(const QString &json, TShipment &shipment)
-{
-    const QJsonObject object = QJsonDocument::fromJson(json.toUtf8()).object();
-    for (const ShipmentField &field : shipmentFields()) {
-        const QJsonValue value = object.value(QString(field.name));
-        std::visit(Overloaded{
-                       [&](QString TShipment::*m) {
-                           if (value.isString())
-                               shipment.*m = value.toString();
-                       },
-                       [&](HalfWidthText TShipment::*m) {
-                           if (value.isString())
-                               shipment.*m = value.toString();
-                       },
-                       [&](bool TShipment::*m) {
-                           if (value.isBool())
-                               shipment.*m = value.toBool();
-                       },
-                       [&](int TShipment::*m) {
-                           if (value.isDouble())
-                               shipment.*m = value.toInt();
-                       },
-                       [&](QDate TShipment::*m) {
-                           if (value.isString())
-                               shipment.*m = QDate::fromString(value.toString(), Qt::ISODate);
-                       },
-                   },
-                   field.member);
-    }
 }
 
 QString JournalEntry::searchKey(const TShipment &s)

@@ -22,11 +22,6 @@ struct JournalEntry {
     // What the list shows of it.
     QString addressText() const;
 
-    // The shipment's fields as JSON text, and back; an unknown or mistyped key is skipped, so an
-    // older program reads a newer entry as far as it knows its fields.
-    static QString fieldsToJson(const TShipment &shipment);
-    static void fieldsFromJson(const QString &json, TShipment &shipment);
-
     // Search keys: text a search compares, with full- and half-width forms, and upper and lower
     // case, made alike; and the digits of the postal code and phone only, so a phone is found
     // with or without its hyphens.

@@ -9,7 +9,7 @@
 #include "shipment/ShipmentFields.h"
 #include "tools/CommandLine.h"
 #include "tools/PrintTarget.h"
-#include "tools/ShipmentJson.h"
+#include "formats/ShipmentJson.h"
 #include "tools/ToolIo.h"
 
 #include <QDir>

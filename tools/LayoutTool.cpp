@@ -3,7 +3,7 @@
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
 #include "print/Nk_d97Y_DotUnit.h"
-#include "tools/ShipmentJson.h"
+#include "tools/ShipmentInput.h"
 #include "tools/ToolIo.h"
 
 namespace mivo::tool {
@@ -16,7 +16,7 @@ int runLayout(const QStringList &args)
     if (!args.isEmpty())
         return fail(kBadInput, QStringLiteral("layout takes no arguments"));
     TShipment shipment;
-    if (const auto error = ShipmentJson::readStdin(shipment, ShipmentJson::Geometry::All))
+    if (const auto error = tool::readShipment(shipment, tool::Geometry::All))
         return fail(error->code, error->message);
     try {
         const std::vector<TSlipPlacement> list = TNk_d97_Dot::placements(shipment);

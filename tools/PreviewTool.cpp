@@ -11,7 +11,7 @@
 #include "print/PreviewBackground.h"
 #include "print/PreviewPicture.h"
 #include "print/SlipPreviewPage.h"
-#include "tools/ShipmentJson.h"
+#include "tools/ShipmentInput.h"
 #include "tools/ToolIo.h"
 
 #include <QBuffer>
@@ -88,7 +88,7 @@ int runPreview(const QStringList &args)
         return fail(kBadInput, QStringLiteral("standard output is a terminal: give --png FILE or redirect it"));
 
     TShipment shipment;
-    if (const auto error = ShipmentJson::readStdin(shipment, ShipmentJson::Geometry::OffsetsOnly))
+    if (const auto error = tool::readShipment(shipment, tool::Geometry::OffsetsOnly))
         return fail(error->code, error->message);
 
     QByteArray png;

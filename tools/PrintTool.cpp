@@ -6,7 +6,7 @@
 #include "tools/CommandLine.h"
 #include "tools/JournalTool.h"
 #include "tools/PrintTarget.h"
-#include "tools/ShipmentJson.h"
+#include "tools/ShipmentInput.h"
 #include "tools/ToolIo.h"
 
 #include <QDir>
@@ -26,7 +26,7 @@ int runPrint(const QStringList &args)
         return CommandLine::printHelp(declared);
 
     TShipment shipment;
-    if (const auto error = ShipmentJson::readStdin(shipment, ShipmentJson::Geometry::OffsetsOnly))
+    if (const auto error = tool::readShipment(shipment, tool::Geometry::OffsetsOnly))
         return fail(error->code, error->message);
 
     try {

@@ -4,7 +4,7 @@
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
 #include "platform/ProfileFile.h"
-#include "tools/ShipmentJson.h"
+#include "formats/ShipmentJson.h"
 #include "tools/ToolIo.h"
 
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "platform/FontSubstitutes.h"
 #include "platform/printers/PdfFilePrinter.h"
 #include "print/BatchPrint.h"
-#include "tools/ShipmentJson.h"
+#include "formats/ShipmentJson.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 #include "tests/support/SlipOnPage.h"
 #include "platform/printers/PdfFilePrinter.h"
 #include "print/Nk_d97Y_DotUnit.h"
-#include "tools/ShipmentJson.h"
+#include "formats/ShipmentJson.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,7 @@
+#include "formats/ShipmentJson.h"
 #include "shipment/Shipment.h"
+
+#include <QJsonDocument>
 
 #include <QTest>
 
@@ -11,6 +14,8 @@ private slots:
     void addressWarning();
     void clearingTheRecipientKeepsEverythingElse();
     void postalCodeAndPhoneBecomeHalfWidth();
+    void jsonIsReadStrictlyOrLeniently_data();
+    void jsonIsReadStrictlyOrLeniently();
 };
 
 void TestShipment::addressWarning_data()
@@ -77,6 +82,50 @@ void TestShipment::postalCodeAndPhoneBecomeHalfWidth()
     // Values the program puts in are taken whole, beyond what a user could type.
     s.Edit_Zip = QString(20, u'1');
     QCOMPARE(s.Edit_Zip.text().size(), 20);
+}
+
+// A user's JSON is refused on its first faulty key; the journal's stored JSON skips that key and
+// keeps every other, so a newer or damaged entry still shows what can be read.
+void TestShipment::jsonIsReadStrictlyOrLeniently_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("refusal");  // empty: the strict reader takes it
+    const QByteArray name = R"("Edit_Custo1": "山田")";
+    QTest::newRow("a string for a flag") << R"({"CheckBox_My": "yes", )" + name + '}' << u"\"CheckBox_My\" must be true or false"_qs;
+    QTest::newRow("a choice past its list") << R"({"ComboBox_SEL": 9, )" + name + '}'
+                                           << u"\"ComboBox_SEL\" must be a position from 0 to 1 (-1 for none)"_qs;
+    QTest::newRow("a choice of no whole number") << R"({"ComboBox_SEL": 0.5, )" + name + '}' << u"\"ComboBox_SEL\""_qs;
+    QTest::newRow("a date that is none") << R"({"DateTimePicker_1": "2026-13-01", )" + name + '}'
+                                        << u"\"DateTimePicker_1\" must be a date \"yyyy-MM-dd\""_qs;
+    QTest::newRow("a number for a text") << R"({"Edit_Add1": 5, )" + name + '}' << u"\"Edit_Add1\" must be a string"_qs;
+    QTest::newRow("a key of a newer program") << R"({"Edit_Future": 5, )" + name + '}' << QString();
+}
+
+void TestShipment::jsonIsReadStrictlyOrLeniently()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, refusal);
+    TShipment start;
+    start.CheckBox_My = true;
+    start.ComboBox_SEL = 1;
+    start.DateTimePicker_1 = QDate(2026, 12, 14);
+    start.Edit_Add1 = u"東京都"_qs;
+
+    TShipment strict = start;
+    const std::optional<QString> error = ShipmentJson::parseShipment(json, strict);
+    QCOMPARE(error.has_value(), !refusal.isEmpty());
+    if (error)
+        QVERIFY2(error->startsWith(refusal), qPrintable(*error));
+
+    TShipment lenient = start;
+    ShipmentJson::readStored(QString::fromUtf8(json), lenient);
+    QCOMPARE(lenient.Edit_Custo1, u"山田"_qs);
+    start.Edit_Custo1 = u"山田"_qs;
+    QCOMPARE(ShipmentJson::toJson(lenient), ShipmentJson::toJson(start));
+    // What the journal stores reads back whole.
+    TShipment again;
+    ShipmentJson::readStored(ShipmentJson::toText(lenient), again);
+    QCOMPARE(ShipmentJson::toJson(again), ShipmentJson::toJson(lenient));
 }
 
 QTEST_GUILESS_MAIN(TestShipment)

@@ -1,5 +1,7 @@
 #include "journal/Journal.h"
 
+#include "formats/ShipmentJson.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -167,7 +169,7 @@ void TestJournal::appendsAndListsNewestFirst()
 
     const auto found = journal.find(1);
     QVERIFY(found);
-    QCOMPARE(JournalEntry::fieldsToJson(found->shipment), JournalEntry::fieldsToJson(first.shipment));
+    QCOMPARE(ShipmentJson::toJson(found->shipment), ShipmentJson::toJson(first.shipment));
     QVERIFY(!journal.find(3));
     QCOMPARE(journal.list(limited(1)).size(), size_t(1));
 }

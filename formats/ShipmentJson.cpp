@@ -1,9 +1,8 @@
-#include "tools/ShipmentJson.h"
+#include "formats/ShipmentJson.h"
 
 #include "shipment/Overloaded.h"
 #include "shipment/ShipmentFields.h"
-#include "platform/Convert.h"
-#include "platform/Exceptions.h"
+#include "shipment/Shipment.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -71,75 +70,79 @@ QJsonObject ShipmentJson::toJson(const TShipment &s)
     return o;
 }
 
+QString ShipmentJson::toText(const TShipment &s)
+{
+    return QString::fromUtf8(QJsonDocument(toJson(s)).toJson(QJsonDocument::Compact));
+}
+
+namespace {
+
+// One key into the record; returns what the key should have been when it is not that, and
+// leaves the record's field as it was then.
+QString readField(const ShipmentField &f, const QJsonValue &v, TShipment &s)
+{
+    return std::visit(
+        Overloaded{
+            [&](QString TShipment::*m) -> QString {
+                if (!v.isString())
+                    return QStringLiteral("a string");
+                s.*m = v.toString();
+                return {};
+            },
+            [&](HalfWidthText TShipment::*m) -> QString {
+                if (!v.isString())
+                    return QStringLiteral("a string");
+                s.*m = v.toString();
+                return {};
+            },
+            [&](bool TShipment::*m) -> QString {
+                if (!v.isBool())
+                    return QStringLiteral("true or false");
+                s.*m = v.toBool();
+                return {};
+            },
+            [&](int TShipment::*m) -> QString {
+                const qsizetype entries = entriesOf(m);
+                const std::optional<int> choice = choiceOf(v, entries);
+                if (!choice)
+                    return positionText(entries);
+                s.*m = *choice;
+                return {};
+            },
+            [&](QDate TShipment::*m) -> QString {
+                const QDate d = QDate::fromString(v.toString(), kDateFormat);
+                if (!v.isString() || !d.isValid())
+                    return QStringLiteral("a date \"yyyy-MM-dd\"");
+                s.*m = d;
+                return {};
+            },
+        },
+        f.member);
+}
+
+} // namespace
+
 std::optional<QString> ShipmentJson::fromJson(const QJsonObject &o, TShipment &s)
 {
     for (const ShipmentField &f : shipmentFields()) {
         const QJsonValue v = o.value(f.name);
         if (v.isUndefined())
             continue;
-        const QString refused = std::visit(
-            Overloaded{
-                [&](QString TShipment::*m) -> QString {
-                    if (!v.isString())
-                        return QStringLiteral("a string");
-                    s.*m = v.toString();
-                    return {};
-                },
-                [&](HalfWidthText TShipment::*m) -> QString {
-                    if (!v.isString())
-                        return QStringLiteral("a string");
-                    s.*m = v.toString();
-                    return {};
-                },
-                [&](bool TShipment::*m) -> QString {
-                    if (!v.isBool())
-                        return QStringLiteral("true or false");
-                    s.*m = v.toBool();
-                    return {};
-                },
-                [&](int TShipment::*m) -> QString {
-                    const qsizetype entries = entriesOf(m);
-                    const std::optional<int> choice = choiceOf(v, entries);
-                    if (!choice)
-                        return positionText(entries);
-                    s.*m = *choice;
-                    return {};
-                },
-                [&](QDate TShipment::*m) -> QString {
-                    const QDate d = QDate::fromString(v.toString(), kDateFormat);
-                    if (!v.isString() || !d.isValid())
-                        return QStringLiteral("a date \"yyyy-MM-dd\"");
-                    s.*m = d;
-                    return {};
-                },
-            },
-            f.member);
+        const QString refused = readField(f, v, s);
         if (!refused.isEmpty())
             return wrongType(f.name, refused);
     }
     return std::nullopt;
 }
 
-std::optional<QString> ShipmentJson::checkGeometry(const TShipment &s, Geometry which)
+void ShipmentJson::readStored(const QString &text, TShipment &s)
 {
-    const struct {
-        const char *name;
-        const QString &text;
-        bool offset;
-    } values[] = {{"Label_dpix", s.Label_dpix, false},
-                  {"Label_dpiy", s.Label_dpiy, false},
-                  {"Label_Prn_Top", s.Label_Prn_Top, true},
-                  {"Label_Prn_Left", s.Label_Prn_Left, true}};
-    for (const auto &v : values) {
-        if ((!v.offset && which == Geometry::OffsetsOnly) || (v.offset && v.text.isEmpty()))
-            continue;
-        try {
-            strToInt(v.text);
-        } catch (const EConvertError &e) {
-            return QStringLiteral("%1: %2").arg(QLatin1StringView(v.name), e.message());
-        }
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    for (const ShipmentField &f : shipmentFields()) {
+        const QJsonValue v = o.value(f.name);
+        if (!v.isUndefined())
+            readField(f, v, s);
     }
-    return std::nullopt;
 }
 
 std::optional<QString> ShipmentJson::parseObject(const QByteArray &bytes, QJsonObject &object)
@@ -160,18 +163,6 @@ std::optional<QString> ShipmentJson::parseShipment(const QByteArray &bytes, TShi
     if (auto error = parseObject(bytes, object))
         return error;
     return fromJson(object, shipment);
-}
-
-std::optional<tool::InputError> ShipmentJson::readStdin(TShipment &shipment, Geometry which)
-{
-    QByteArray input;
-    if (auto error = tool::readStdin(input))
-        return error;
-    if (auto error = parseShipment(input, shipment))
-        return tool::InputError{tool::kBadInput, *error};
-    if (auto error = checkGeometry(shipment, which))
-        return tool::InputError{tool::kBadInput, *error};
-    return std::nullopt;
 }
 
 } // namespace mivo
