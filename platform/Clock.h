@@ -10,17 +10,9 @@ namespace mivo {
 class Clock {
 public:
     static QDate today();
-    // A fixed date for tests; std::nullopt returns to the system's date.
+    // The seam for tests (tests/support/FixedToday): a fixed date; std::nullopt returns to the
+    // system's date.
     static void setToday(std::optional<QDate> date);
-
-    // Fixes the date for one scope.
-    class Fixed {
-    public:
-        explicit Fixed(QDate date) { setToday(date); }
-        ~Fixed() { setToday(std::nullopt); }
-        Fixed(const Fixed &) = delete;
-        Fixed &operator=(const Fixed &) = delete;
-    };
 };
 
 } // namespace mivo

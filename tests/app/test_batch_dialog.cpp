@@ -9,7 +9,7 @@
 #include "session/BatchSession.h"
 #include "session/MainSession.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -22,7 +22,7 @@
 
 using namespace mivo;
 
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 using Answer = MessageBox::Answer;
 
 namespace {
@@ -153,7 +153,7 @@ private slots:
             d->ListView_Rows->selectionModel()->select(d->model().index(row, 0),
                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         {
-            MessageBox::Script boxes{box};
+            testing::BoxScript boxes{box};
             QCOMPARE(int(d->BitBtn_PrintClick()), printed);
         }
         QCOMPARE(f.pages(), pages);
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(!s.Edit_G1.isEmpty() && s.Edit_G1 != QStringLiteral("前の品名"));
         QCOMPARE(s.Edit_My, QStringLiteral("ミボ商店"));
         {
-            MessageBox::Script boxes{Box::question(BatchSession::printQuestion(2), Answer::Yes)};
+            testing::BoxScript boxes{Box::question(BatchSession::printQuestion(2), Answer::Yes)};
             QCOMPARE(d->BitBtn_PrintClick(), BatchSession::Printed::Done);
         }
         for (const QString &line : f.printer.log())

@@ -16,7 +16,8 @@
 #include "shipment/SettingsFile.h"
 #include "transfer/LabelStripping.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
+#include "tests/support/FixedToday.h"
 #include "tests/postal/PostalFixture.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@
 
 using namespace mivo;
 using Answer = MessageBox::Answer;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 
 namespace {
 
@@ -55,7 +56,7 @@ const QByteArray kRegistration = Cp932Codec::encode(QStringLiteral("[連続(４�
 // A window in its own start folder holding the settings above, a sender and the postal table.
 struct Fixture {
     QTemporaryDir dir;
-    Clock::Fixed today{QDate(2026, 12, 14)};
+    testing::FixedToday today{QDate(2026, 12, 14)};
     RecordingPrinter printer{{RecordingPrinter::Device{QStringLiteral("Office")},
                               RecordingPrinter::Device{QStringLiteral("Label")}}};
     std::unique_ptr<TForm_Main> form;
@@ -606,7 +607,7 @@ void TestExtendedMode::printKeyFromEveryControl()
 void TestExtendedMode::firstStartGuides()
 {
     QTemporaryDir empty;
-    Clock::Fixed today{QDate(2026, 12, 14)};
+    testing::FixedToday today{QDate(2026, 12, 14)};
     RecordingPrinter printer{{RecordingPrinter::Device{QStringLiteral("Office")}}};
     {
         TForm_Main plain(printer);

@@ -8,7 +8,7 @@
 #include "print/PrintCommand.h"
 #include "session/MainSession.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +21,7 @@
 using namespace mivo;
 using namespace Qt::StringLiterals;
 using Answer = MessageBox::Answer;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include "shipment/SettingsFile.h"
 #include "shipment/ShipmentFields.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
+#include "tests/support/FixedToday.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,7 +44,7 @@
 
 using namespace mivo;
 using Answer = MessageBox::Answer;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 
 namespace {
 
@@ -66,7 +67,7 @@ const QStringList kProfile = {u"530-0001"_qs, u"大阪府大阪市北区梅田2-
 // A window on a recording printer in its own start folder, shown and active.
 struct Fixture {
     QTemporaryDir dir;
-    Clock::Fixed today{kToday};
+    testing::FixedToday today{kToday};
     RecordingPrinter printer{{RecordingPrinter::Device{u"Office"_qs}, RecordingPrinter::Device{u"Label"_qs}}};
     std::unique_ptr<TForm_Main> form;
 

@@ -8,7 +8,7 @@
 #include "tests/support/RecordingPrinter.h"
 #include "shipment/Shipment.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
 #include "tests/postal/PostalFixture.h"
 
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@
 
 using namespace mivo;
 using Answer = MessageBox::Answer;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 using Block = PostalFlow::Block;
 
 Q_DECLARE_METATYPE(mivo::PostalFlow::Block)

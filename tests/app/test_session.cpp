@@ -12,7 +12,8 @@
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
+#include "tests/support/FixedToday.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@
 
 using namespace mivo;
 using Answer = MessageBox::Answer;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 
 Q_DECLARE_METATYPE(mivo::Focus)
 
@@ -121,7 +122,7 @@ private slots:
 void TestSession::firstStartInAnEmptyFolder()
 {
     QTemporaryDir dir;
-    Clock::Fixed today(kToday);
+    testing::FixedToday today(kToday);
     RecordingPrinter printer = twoPrinters();
     MainSession session(printer);
     Focus focus;
@@ -624,7 +625,7 @@ void TestSession::digitFilter()
 void TestSession::scriptReportsMismatches()
 {
     QString report;
-    MessageBox::Script::setFailureHandler([&](const QString &r) { report = r; });
+    testing::BoxScript::setFailureHandler([&](const QString &r) { report = r; });
     {
         Box boxes{Box::question(u"印刷しますか?"_qs, Answer::Yes)};
     }

@@ -4,13 +4,13 @@
 #include "tests/support/RecordingPrinter.h"
 #include "print/PrintCommand.h"
 #include "session/MainSession.h"
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
 
 #include <QTest>
 
 using namespace mivo;
 using Answer = MessageBox::Answer;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 
 Q_DECLARE_METATYPE(MessageBox::Answer)
 

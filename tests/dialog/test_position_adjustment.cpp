@@ -6,7 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
 #include "../files/FailingDevice.h"
 #include "../files/FileBytes.h"
 
@@ -16,7 +16,7 @@
 #include <QTest>
 
 using namespace mivo;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 using Answer = MessageBox::Answer;
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
 #include "../files/FileBytes.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include <memory>
 
 using namespace mivo;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 using Answer = MessageBox::Answer;
 
 namespace {

@@ -9,7 +9,7 @@
 #include "session/JournalBrowser.h"
 #include "session/MainSession.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@
 using namespace mivo;
 using namespace Qt::StringLiterals;
 using Answer = MessageBox::Answer;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "session/BatchSession.h"
 #include "session/MainSession.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,7 +17,7 @@
 using namespace mivo;
 using namespace Qt::StringLiterals;
 using Answer = MessageBox::Answer;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 
 namespace {
 

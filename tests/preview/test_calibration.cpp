@@ -9,7 +9,7 @@
 #include "platform/Cp932Codec.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
 #include "tests/support/RecordingPrinter.h"
 
 #include "tests/files/FailingDevice.h"
@@ -226,7 +226,7 @@ void TestCalibration::storeThroughTheRegistrationWrite()
     RecordingPrinter printer = printerAt(600, 600);
     TShipment s = shipmentIn(dir.path(), QStringLiteral("30"), QStringLiteral("-12"));
     {
-        MessageBox::Script boxes{MessageBox::Script::question(PositionAdjustment::questionText(), MessageBox::Answer::Yes)};
+        testing::BoxScript boxes{testing::BoxScript::question(PositionAdjustment::questionText(), MessageBox::Answer::Yes)};
         QCOMPARE(CalibrationSession(s, printer).store(QStringLiteral("1.5"), QStringLiteral("-0.5")),
                  PositionAdjustment::Result::Close);
     }
@@ -237,7 +237,7 @@ void TestCalibration::storeThroughTheRegistrationWrite()
 
     // Another answer than Yes leaves file and offsets as they are.
     {
-        MessageBox::Script boxes{MessageBox::Script::question(PositionAdjustment::questionText(), MessageBox::Answer::No)};
+        testing::BoxScript boxes{testing::BoxScript::question(PositionAdjustment::questionText(), MessageBox::Answer::No)};
         QCOMPARE(CalibrationSession(s, printer).store(QStringLiteral("1"), QStringLiteral("1")),
                  PositionAdjustment::Result::StayOpen);
     }
@@ -254,7 +254,7 @@ void TestCalibration::failedWriteKeepsOffsets()
     TShipment s = shipmentIn(dir.path(), QStringLiteral("30"), QStringLiteral("-12"));
     qint64 budget = 0;
     CalibrationSession session(s, printer, FailingDevice::factory(budget));
-    MessageBox::Script boxes{MessageBox::Script::question(PositionAdjustment::questionText(), MessageBox::Answer::Yes)};
+    testing::BoxScript boxes{testing::BoxScript::question(PositionAdjustment::questionText(), MessageBox::Answer::Yes)};
     try {
         session.store(QStringLiteral("1.5"), QStringLiteral("0"));
         QFAIL("the offsets were stored");
@@ -271,7 +271,7 @@ void TestCalibration::refusedEntryAsksNothing()
     QTemporaryDir dir;
     RecordingPrinter printer = printerAt(600, 600);
     TShipment s = shipmentIn(dir.path(), QStringLiteral("30"), QStringLiteral("-12"));
-    MessageBox::Script noBoxes;
+    testing::BoxScript noBoxes;
     QVERIFY_THROWS_EXCEPTION(EConvertError, CalibrationSession(s, printer).store(QStringLiteral("1,5"), QString()));
     QCOMPARE(noBoxes.shown(), QStringList());
     QCOMPARE(readBytes(PrinterRegistration::path(dir.path())), QByteArray("<missing>"));

@@ -13,7 +13,7 @@
 #include "platform/MessageBox.h"
 #include "tests/support/RecordingPrinter.h"
 
-#include "tests/support/BoxScriptFailure.h"
+#include "tests/support/BoxScript.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +32,7 @@
 #include <cmath>
 
 using namespace mivo;
-using Box = MessageBox::Script;
+using Box = testing::BoxScript;
 
 namespace {
 
