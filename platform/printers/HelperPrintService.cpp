@@ -70,28 +70,41 @@ void HelperPrintService::checkVersion(const QJsonObject &line) const
     throw ENkPrinter(PrinterErrors::helperVersion(m_program, given, P::kVersion));
 }
 
-bool HelperPrintService::waitForAnswer(QProcess &helper, const QElapsedTimer &clock)
+HelperPrintService::Wait HelperPrintService::waitForAnswer(QProcess &helper, const QElapsedTimer &clock,
+                                                           QByteArray &output)
 {
     const auto left = [&] { return int(qMax<qint64>(0, m_answerMs - clock.elapsed())); };
     // Without a window nothing needs painting; and a call made by what a wait of ours handled
     // (a timer of the window's) waits plainly, so that waits never nest.
-    if (m_painting || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return helper.waitForFinished(left());
-
-    const QScopedValueRollback painting(m_painting, true);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const bool paint = !m_painting && qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    const QScopedValueRollback painting(m_painting, m_painting || paint);
+    if (paint)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([paint] {
+        if (paint)
+            QGuiApplication::restoreOverrideCursor();
+    });
+    // The output is taken as it comes, a pipe's worth at a time, so that a helper that writes
+    // without end is stopped at the bound instead of filling the window's memory.
     for (;;) {
-        if (helper.waitForFinished(qMin(left(), kPaintSliceMs)))
-            return true;
-        // It ended while the events were handled, and QProcess took its output then.
-        if (helper.state() == QProcess::NotRunning)
-            return true;
+        // A helper that closed its output but runs on answers no read: its end is waited for a
+        // slice at a time instead.
+        if (!helper.waitForReadyRead(paint ? qMin(left(), kPaintSliceMs) : left()))
+            helper.waitForFinished(qMin(left(), kPaintSliceMs));
+        output += helper.readAllStandardOutput();
+        if (output.size() > kMaxAnswerBytes)
+            return Wait::TooLong;
+        // It ended, and QProcess took the rest of its output then.
+        if (helper.state() == QProcess::NotRunning) {
+            output += helper.readAllStandardOutput();
+            return output.size() > kMaxAnswerBytes ? Wait::TooLong : Wait::Finished;
+        }
         if (left() == 0)
-            return false;
+            return Wait::TimedOut;
         // Paints, timers and the window system's own events; a key or a click waits for the
         // answer, so that nothing the user does runs in the middle of this call.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (paint)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 
@@ -112,12 +125,18 @@ QJsonValue HelperPrintService::call(const QStringList &arguments)
     helper.start();
     if (!helper.waitForStarted(m_answerMs))
         throw ENkPrinter(PrinterErrors::helperNotStarted(m_program, helper.errorString()));
-    const bool finished = waitForAnswer(helper, clock);
-    if (!finished) {
+    QByteArray output;
+    const Wait wait = waitForAnswer(helper, clock, output);
+    if (wait != Wait::Finished) {
         helper.kill();
         helper.waitForFinished(m_answerMs);
     }
-    const QList<QByteArray> lines = helper.readAllStandardOutput().split('\n');
+    if (wait == Wait::TooLong) {
+        throw ENkPrinter(PrinterErrors::helperFailed(
+            m_program, QStringLiteral("answer longer than %1 bytes").arg(kMaxAnswerBytes)));
+    }
+    const bool finished = wait == Wait::Finished;
+    const QList<QByteArray> lines = output.split('\n');
     const std::optional<QJsonObject> first = parsedLine(lines.value(0));
     const std::optional<QJsonObject> answer = parsedLine(lines.value(1));
     // Before anything is read from them: what a helper of another build means by its words is

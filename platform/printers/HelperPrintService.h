@@ -26,6 +26,8 @@ public:
     // answered): the helper had its chance to say what went wrong itself.
     static constexpr int kAnswerMs = 10000;
     static constexpr qint64 kSilenceMs = 10000;
+    // Far above any real answer (a listing of a thousand queues is a few hundred kilobytes).
+    static constexpr qsizetype kMaxAnswerBytes = 1024 * 1024;
 
     explicit HelperPrintService(QString program, int answerMs = kAnswerMs);
     ~HelperPrintService() override;
@@ -42,8 +44,9 @@ private:
     // Runs the helper with these arguments and gives its answer; raises what it reported.
     QJsonValue call(const QStringList &arguments);
     QString server() const;
-    // Whether the helper ended within the bound, counted from CLOCK.
-    bool waitForAnswer(QProcess &helper, const QElapsedTimer &clock);
+    enum class Wait { Finished, TimedOut, TooLong };
+    // Waits for the helper to end within the bound counted from CLOCK, taking its output.
+    Wait waitForAnswer(QProcess &helper, const QElapsedTimer &clock, QByteArray &output);
     // Raises the version failure when a line of the helper's is of another protocol.
     void checkVersion(const QJsonObject &line) const;
 

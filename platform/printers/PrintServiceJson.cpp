@@ -179,7 +179,13 @@ QJsonObject PrintServiceJson::encodeCurrentError()
 void PrintServiceJson::raise(const QJsonObject &error)
 {
     const QString type = error.value(PrintHelperProtocol::kErrorType).toString();
-    const QString message = error.value(PrintHelperProtocol::kErrorMessage).toString();
+    QString message = error.value(PrintHelperProtocol::kErrorMessage).toString();
+    if (message.size() > kMaxMessageLength) {
+        message.truncate(kMaxMessageLength);
+        if (message.back().isHighSurrogate())
+            message.chop(1);
+        message += QChar(u'…');
+    }
     if (type == QLatin1String("ENKPrinterRangeError"))
         throw ENKPrinterRangeError(message);
     if (type == QLatin1String("ENkNoPrinter"))

@@ -27,8 +27,11 @@ public:
     // The exception being handled, called from a catch block; one that is none of ours is
     // described as a printer failure with its text.
     static QJsonObject encodeCurrentError();
-    // Raises the exception an error object describes.
+    // Raises the exception an error object describes, its message cut to what a box can show.
     [[noreturn]] static void raise(const QJsonObject &error);
+    // A service's message is a few lines; one far longer is noise that would freeze the box
+    // that shows it.
+    static constexpr qsizetype kMaxMessageLength = 2000;
 };
 
 } // namespace mivo

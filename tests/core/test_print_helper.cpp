@@ -8,6 +8,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileName.h"
 #include "platform/printers/HelperPrintService.h"
+#include "platform/printers/PrintServiceJson.h"
 #include "platform/printers/PrinterErrors.h"
 #include "platform/printers/helper/PrintHelper.h"
 #include "platform/printers/helper/PrintHelperProtocol.h"
@@ -368,6 +369,22 @@ private slots:
             << PrinterErrors::helperVersion(QStringLiteral("%1"), QStringLiteral("\"%1\"").arg(P::kVersion),
                                             P::kVersion)
             << 2 << 5000;
+        // Output without end is stopped at the bound, at once, not after the wait.
+        QTest::newRow("helper that writes without end")
+            << server + "exec yes\n"
+            << PrinterErrors::helperFailed(QStringLiteral("%1"), QStringLiteral("answer longer than 1048576 bytes"))
+            << 2 << 60000;
+        QTest::newRow("helper whose failure is 20 MB long")
+            << server + "printf '{\"protocol\": 2, \"error\": {\"type\": \"ENkPrinter\", \"message\": \"'\n"
+                        "head -c 20000000 /dev/zero | tr '\\0' x\nprintf '\"}}\\n'\n"
+            << PrinterErrors::helperFailed(QStringLiteral("%1"), QStringLiteral("answer longer than 1048576 bytes"))
+            << 2 << 60000;
+        QTest::newRow("helper whose failure is too long for a box")
+            << server + "printf '{\"protocol\": 2, \"error\": {\"type\": \"ENkPrinter\", \"message\": \"'\n"
+                        "head -c 300000 /dev/zero | tr '\\0' x\nprintf '\"}}\\n'\n"
+            << QString(PrintServiceJson::kMaxMessageLength, u'x') + u'…' << 2 << 60000;
+        QTest::newRow("helper that closes its output and never ends")
+            << server + "exec >&-\nexec sleep 30\n" << unreachable << 1 << 300;
         QTest::newRow("helper of another version that never answers")
             << of(otherServer, P::kVersion + 1) + "exec sleep 30\n"
             << PrinterErrors::helperVersion(QStringLiteral("%1"), QString::number(P::kVersion + 1), P::kVersion) << 2
