@@ -187,9 +187,10 @@ BatchSession::Printed BatchDialog::BitBtn_PrintClick()
             pageCount = pages;
             ProgressBar->setRange(0, pages);
             ProgressBar->setValue(page - 1);
-            // The stop button is heard between two pages.
+            // The stop button is heard between two pages; so is a signal, which closes the
+            // window (its settings written) and throws away a job not yet sent.
             QCoreApplication::processEvents();
-            return !m_stop;
+            return !m_stop && !m_session.settingsWritten();
         }, &m_session.journal());
     });
     m_printing = false;

@@ -111,6 +111,8 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
     window.SpeedButton_F[6]->setToolTip(
         QStringLiteral("ネットショップの注文一覧 (CSV) を確かめて、まとめて印刷します"));
     session.journal().setEnabled(true);
+    // Paints and signals only: a key or a click waits until the job is in the journal.
+    session.journal().setWhileWriting([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     window.setFunctionKey(9, journalCaption(), [&window] {
         bool recipientTaken = false;
         // Through the handlers' route: a recipient taken from the list reaches the fields.

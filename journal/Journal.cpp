@@ -209,7 +209,7 @@ qint64 Journal::append(JournalEntry &entry)
     return appendAll({&entry, 1}).front();
 }
 
-std::vector<qint64> Journal::appendAll(std::span<JournalEntry> entries)
+std::vector<qint64> Journal::appendAll(std::span<JournalEntry> entries, const Progress &progress)
 {
     if (m_empty)
         fail(u"書けません"_s, u"読むために開いた履歴です"_s);
@@ -243,6 +243,8 @@ std::vector<qint64> Journal::appendAll(std::span<JournalEntry> entries)
             ok = keys.exec();
         }
         ids.push_back(id);
+        if (progress && ok && (i + 1) % kProgressEvery == 0)
+            progress();
     }
     if (!ok) {
         const QString why = q.lastError().isValid() ? q.lastError().text() : keys.lastError().text();
@@ -263,7 +265,8 @@ std::vector<qint64> Journal::appendAll(std::span<JournalEntry> entries)
     return ids;
 }
 
-std::vector<qint64> Journal::appendJob(const PrintedJob &job, const QString &source, qint64 reprintOf)
+std::vector<qint64> Journal::appendJob(const PrintedJob &job, const QString &source, qint64 reprintOf,
+                                       const Progress &progress)
 {
     std::vector<JournalEntry> entries(job.slips.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -277,16 +280,16 @@ std::vector<qint64> Journal::appendJob(const PrintedJob &job, const QString &sou
     }
     if (entries.empty())
         return {};
-    return appendAll(entries);
+    return appendAll(entries, progress);
 }
 
 std::vector<qint64> Journal::record(const QString &startDir, const PrintedJob &job, const QString &source,
-                                    qint64 reprintOf)
+                                    qint64 reprintOf, const Progress &progress)
 {
     if (job.slips.empty())
         return {};
     Journal journal(path(startDir), Access::Write);
-    return journal.appendJob(job, source, reprintOf);
+    return journal.appendJob(job, source, reprintOf, progress);
 }
 
 std::vector<JournalEntry> Journal::list(const Query &query) const

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -52,17 +53,23 @@ public:
 
     // Appends one entry in one transaction and gives it its id; a null printedAt is now.
     qint64 append(JournalEntry &entry);
+    // Called inside a long append every so many entries: a window handles its events there, so
+    // it keeps painting and hears a signal while a batch of thousands goes in.
+    using Progress = std::function<void()>;
+    static constexpr std::size_t kProgressEvery = 100;
+
     // Appends the entries in one transaction, all or none, and gives each its id (answered in
     // their order); a null printedAt is now.
-    std::vector<qint64> appendAll(std::span<JournalEntry> entries);
+    std::vector<qint64> appendAll(std::span<JournalEntry> entries, const Progress &progress = {});
     // An entry for each slip of a job just printed, in one transaction. source is "window",
     // "print" or "batch"; reprintOf the entry the job printed again, 0 for a first print.
-    std::vector<qint64> appendJob(const PrintedJob &job, const QString &source, qint64 reprintOf = 0);
+    std::vector<qint64> appendJob(const PrintedJob &job, const QString &source, qint64 reprintOf = 0,
+                                  const Progress &progress = {});
     // The one way a print goes into the journal, for the window and the tools alike: the
     // journal of startDir opened once for the whole job (created when absent), which appendJob
     // fills. A job without slips opens nothing.
     static std::vector<qint64> record(const QString &startDir, const PrintedJob &job, const QString &source,
-                                      qint64 reprintOf = 0);
+                                      qint64 reprintOf = 0, const Progress &progress = {});
 
     struct Query {
         QString search;       // empty: every entry

@@ -10,7 +10,7 @@ bool JournalRecorder::record(const QString &startDir, const PrintedJob &job, qin
     if (!m_enabled)
         return false;
     try {
-        Journal::record(startDir, job, QStringLiteral("window"), reprintOf);
+        Journal::record(startDir, job, QStringLiteral("window"), reprintOf, m_whileWriting);
         m_lastError.clear();
         return true;
     } catch (const Exception &e) {

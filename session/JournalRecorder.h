@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace mivo {
 
 struct PrintedJob;
@@ -15,6 +17,10 @@ public:
     // Off until the window turns it on (its extended mode).
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool enabled() const { return m_enabled; }
+    // Runs every so many entries while a long job is written: the window handles its paints and
+    // a signal's close there, so a batch of thousands neither freezes it nor keeps a logout
+    // waiting for the settings to be saved.
+    void setWhileWriting(std::function<void()> handle) { m_whileWriting = std::move(handle); }
 
     // Records the slips of a job just printed; reprintOf is the entry it printed again, 0 for
     // a first print. Answers whether the entries were written.
@@ -26,6 +32,7 @@ public:
 private:
     bool m_enabled = false;
     bool m_told = false;
+    std::function<void()> m_whileWriting;
     QString m_lastError;
 };
 

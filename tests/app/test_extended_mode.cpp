@@ -1,14 +1,19 @@
 #include "app/AddressChoiceDialog.h"
+#include "app/BatchDialog.h"
 #include "app/EntryEdit.h"
 #include "app/ExtendedMode.h"
 #include "app/HelpDialog.h"
+#include "app/SignalClose.h"
 #include "app/mivo_dprintUnit.h"
 #include "session/FieldRules.h"
+#include "session/BatchSession.h"
 #include "session/PostalFlow.h"
 #include "platform/Clock.h"
 #include "platform/Cp932Codec.h"
 #include "platform/FontSubstitutes.h"
+#include "journal/Journal.h"
 #include "platform/MessageBox.h"
+#include "platform/ProfileFile.h"
 #include "tests/support/RecordingPrinter.h"
 #include "print/PrinterRegistration.h"
 #include "session/StartGuide.h"
@@ -21,8 +26,10 @@
 #include "tests/postal/PostalFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +40,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <csignal>
 
 using namespace mivo;
 using Answer = MessageBox::Answer;
@@ -151,6 +160,7 @@ private slots:
     void journalOnlyInTheExtendedMode_data();
     void journalOnlyInTheExtendedMode();
     void damagedTable();
+    void signalWhileABatchIsJournaled();
 };
 
 void TestExtendedMode::modeSwitch_data()
@@ -635,6 +645,41 @@ void TestExtendedMode::firstStartGuides()
         w.BitBtn_PrnSet->click();
     }
     QVERIFY(QFile::exists(PrinterRegistration::path(empty.path())));
+}
+
+// A logout's signal while a printed batch of a thousand goes into the journal: the window hears
+// it there, closes with its typing saved, and the journal still takes every printed order.
+void TestExtendedMode::signalWhileABatchIsJournaled()
+{
+    Fixture f;
+    {
+        Box noBoxes;
+        f.start(true);
+    }
+    TForm_Main &w = *f.form;
+    SignalClose signalClose(w);
+    const QString list = f.dir.filePath(QStringLiteral("orders.csv"));
+    QByteArray rows = "Edit_Custo1,Edit_Zip,Edit_Add1\n";
+    for (int i = 0; i < 1000; ++i)
+        rows += QStringLiteral("山田 %1,100-0001,東京都千代田区千代田%1\n").arg(i).toUtf8();
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(rows) == rows.size());
+    file.close();
+    BatchDialog dialog(w.session(), &w);
+    dialog.Edit_File->setText(list);
+    dialog.ComboBox_Preset->setCurrentIndex(dialog.ComboBox_Preset->findData(QString()));
+    dialog.loadList();
+    w.Edit_G1->setText(QStringLiteral("手作りジャム"));
+    f.printer.afterEndDoc([] { ::raise(SIGTERM); });
+    {
+        Box boxes{Box::question(BatchSession::printQuestion(1000), Answer::Yes)};
+        QCOMPARE(dialog.BitBtn_PrintClick(), BatchSession::Printed::Done);
+    }
+    // Saved while the journal was written, not after: nothing handled events since.
+    QVERIFY(w.session().settingsWritten());
+    QCOMPARE(ProfileFile(SettingsFile::path(f.dir.path())).readString(SettingsFile::section(), u"E_G1", {}),
+             QStringLiteral("手作りジャム"));
+    QCOMPARE(Journal(Journal::path(f.dir.path()), Journal::Access::Read).count(), 1000);
 }
 
 QTEST_MAIN(TestExtendedMode)

@@ -107,6 +107,8 @@ void RecordingPrinter::endDoc()
     if (m_failEndDoc)
         throw ENkPrinter(PrinterErrors::cannotEndDoc());
     m_log << QStringLiteral("end");
+    if (m_afterEndDoc)
+        m_afterEndDoc();
 }
 
 void RecordingPrinter::abortDoc()

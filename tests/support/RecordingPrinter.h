@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     void failAtPage(int n) { m_failAtPage = n; }
     void failBeginDoc(bool fail) { m_failBeginDoc = fail; }
     void failEndDoc(bool fail) { m_failEndDoc = fail; }
+    // Runs once a job has ended well: what happens after a print, before it is journaled.
+    void afterEndDoc(std::function<void()> call) { m_afterEndDoc = std::move(call); }
 
     const QStringList &log() const { return m_log; }
     void clearLog() { m_log.clear(); }
@@ -78,6 +81,7 @@ private:
     int m_failAtPage = 0;
     bool m_failBeginDoc = false;
     bool m_failEndDoc = false;
+    std::function<void()> m_afterEndDoc;
     QStringList m_log;
 };
 
