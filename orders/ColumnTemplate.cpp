@@ -110,9 +110,7 @@ QString ColumnTemplate::compose(const QStringList &cells) const
             continue;
         }
         // Every field is one line on the slip.
-        value.replace("\r\n"_L1, " "_L1);
-        value.replace(u'\r', u' ');
-        value.replace(u'\n', u' ');
+        value = oneLine(value);
         if (anyValue)
             out += separator;
         separator.clear();

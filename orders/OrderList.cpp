@@ -63,19 +63,6 @@ bool settable(const ShipmentField &f)
     return f.entry && !std::holds_alternative<int TShipment::*>(f.member);
 }
 
-// Every entry field is a one-line edit: a line break a quoted field carried becomes a blank, as
-// the settings file does with its values, so the slip shows the text on its one line.
-QString oneLine(const QString &value)
-{
-    if (!value.contains(u'\r') && !value.contains(u'\n'))
-        return value;
-    QString out = value;
-    out.replace("\r\n"_L1, " "_L1);
-    out.replace(u'\r', u' ');
-    out.replace(u'\n', u' ');
-    return out;
-}
-
 // A cell or header as a message quotes it: on one line and short, so that no cell can fake a
 // line of the report or flood it.
 QString shown(QStringView value)
@@ -86,7 +73,7 @@ QString shown(QStringView value)
         --length;
     QString out = value.first(length).toString();
     for (QChar &c : out) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || isLineBreak(c))
             c = u' ';
     }
     if (length < value.size())

@@ -24,6 +24,13 @@ QStringView trimAsciiView(QStringView text);
 QString trimLeftAscii(const QString &text);
 QStringView trimLeftAsciiView(QStringView text);
 
+// Whether c ends a line anywhere a text may go: CR, LF, VT, FF, NEL and Unicode's line and
+// paragraph separators (U+2028, U+2029).
+bool isLineBreak(QChar c);
+// The text on one line: each line break (CR LF counting as one) becomes a blank, as a one-line
+// field and the slip show it.
+QString oneLine(const QString &text);
+
 // The half-width form of a full-width ASCII character (U+FF01 to U+FF5E: digits, letters, signs);
 // every other character stays as it is.
 QChar halfWidthAscii(QChar c);

@@ -26,6 +26,8 @@ using mivo::TShipment;
 class TestOrderList : public QObject {
     Q_OBJECT
 private slots:
+    void everyLineBreakIsABlank_data();
+    void everyLineBreakIsABlank();
     void readsEachEncoding_data();
     void readsEachEncoding();
     void cp932FixtureIsTheCodecsBytes();
@@ -136,6 +138,29 @@ void TestOrderList::badRowStopsEverything()
              QStringLiteral("row 3, DateTimePicker_1: \"2026-02-30\" is no date (yyyy-MM-dd or yyyy/MM/dd)\n"
                             "row 3, CheckBox_t1, CheckBox_t3: more than one time slot is set\n"
                             "row 5 (line 6), CheckBox_t1: \"maybe\" is no flag (1 or 0, true or false, ○, or empty)"));
+}
+
+// A cell's line break of any kind reaches neither a slip's one line nor a message's: Unicode's
+// separators and the old control codes are as much a break as CR and LF.
+void TestOrderList::everyLineBreakIsABlank_data()
+{
+    QTest::addColumn<QString>("lineBreak");
+    QTest::newRow("line separator U+2028") << QString(QChar(0x2028));
+    QTest::newRow("paragraph separator U+2029") << QString(QChar(0x2029));
+    QTest::newRow("next line U+0085") << QString(QChar(0x85));
+    QTest::newRow("vertical tab") << QStringLiteral("\v");
+    QTest::newRow("form feed") << QStringLiteral("\f");
+}
+
+void TestOrderList::everyLineBreakIsABlank()
+{
+    QFETCH(QString, lineBreak);
+    const QString list = u"Edit_Custo1,CheckBox_My\n\"山田"_qs + lineBreak + u"太郎\",\na,\"x"_qs + lineBreak
+                         + u"row 9\"\n"_qs;
+    const OrderList::Result r = OrderList::parse(list.toUtf8(), TShipment(), {}, OrderList::Keep::SoundOrders);
+    QCOMPARE(r.shipments.size(), std::size_t(1));
+    QCOMPARE(r.shipments[0].Edit_Custo1, u"山田 太郎"_qs);
+    QCOMPARE(describe(r.errors), u"row 3, CheckBox_My: \"x row 9\" is no flag (1 or 0, true or false, ○, or empty)"_qs);
 }
 
 void TestOrderList::refusesBadInput_data()
