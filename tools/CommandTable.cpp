@@ -136,6 +136,18 @@ const std::vector<CommandRow> &CommandLine::commands()
       start-up and writes the shipment it gives. A missing file is reported on
       standard error and every key takes its start value.
 )"},
+        {"slipno", false, asText<runSlipNumber>,
+         {{"--next", "N", "list the N forms that follow each number on its pad (default 1)", nullptr, true}},
+         "NUMBER...", "slip number", nullptr,
+         R"(      Checks Yu-Pack slip numbers (お問い合わせ番号: 12 digits, 4-4-4, the last
+      the first eleven mod 7), as typed or as a hand scanner sends them:
+      half- or full-width digits, blanks and hyphens anywhere, a start and a
+      stop letter around them ("a405548424886a"). One JSON line per number:
+      {"number", "formatted", "valid", "next": [the N following forms]}; a
+      number that fails its check gives "valid": false, the "check" digit its
+      first eleven call for and an "error", and exit 1; text that is not 12
+      digits gives exit 2. The check cannot see a digit off by exactly 7.
+)", true},
         {"transfer", true, asText<runTransfer>, {}, nullptr, nullptr, "pasted.txt",
          R"(      Splits pasted text, such as an order mail, into the recipient's fields:
       a JSON object with "Edit_Zip", "Edit_Add1", "Edit_Add2", "Edit_Custo1",

@@ -16,6 +16,7 @@ int runPostal(const QStringList &args);
 int runPrint(const QStringList &args);
 // Its argument is a file name, kept as the bytes it was given.
 int runSettings(const QList<QByteArray> &args);
+int runSlipNumber(const QStringList &args);
 int runTransfer(const QStringList &args);
 
 } // namespace mivo::tool

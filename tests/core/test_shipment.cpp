@@ -1,5 +1,6 @@
 #include "formats/ShipmentJson.h"
 #include "shipment/Shipment.h"
+#include "shipment/SlipNumber.h"
 
 #include <QJsonDocument>
 
@@ -16,6 +17,9 @@ private slots:
     void postalCodeAndPhoneBecomeHalfWidth();
     void jsonIsReadStrictlyOrLeniently_data();
     void jsonIsReadStrictlyOrLeniently();
+    void slipNumbersAreChecked_data();
+    void slipNumbersAreChecked();
+    void slipNumbersCountAPadOn();
 };
 
 void TestShipment::addressWarning_data()
@@ -126,6 +130,61 @@ void TestShipment::jsonIsReadStrictlyOrLeniently()
     TShipment again;
     ShipmentJson::readStored(ShipmentJson::toText(lenient), again);
     QCOMPARE(ShipmentJson::toJson(again), ShipmentJson::toJson(lenient));
+}
+
+void TestShipment::slipNumbersAreChecked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("fault");  // SlipNumber::Fault
+    QTest::addColumn<int>("expectedCheck");
+    const int none = int(SlipNumber::Fault::None);
+    const int length = int(SlipNumber::Fault::NotTwelveDigits);
+    const int check = int(SlipNumber::Fault::CheckDigit);
+    QTest::newRow("4-4-4") << u"4055-4842-4886"_qs << u"405548424886"_qs << none << -1;
+    QTest::newRow("blanks, another number") << u" 2026 1097 1043 "_qs << u"202610971043"_qs << none << -1;
+    QTest::newRow("full-width, as an input method types it") << u"４０５５－４８４２－４８８６"_qs << u"405548424886"_qs
+                                                            << none << -1;
+    QTest::newRow("a scanner's start and stop letters, and its Enter") << u"a405548424886a\r\n"_qs
+                                                                       << u"405548424886"_qs << none << -1;
+    QTest::newRow("last digit wrong") << u"4055-4842-4887"_qs << u"405548424887"_qs << check << 6;
+    QTest::newRow("two neighbours swapped") << u"4055-4842-4868"_qs << u"405548424868"_qs << check << 4;
+    QTest::newRow("two neighbours swapped, another") << u"2026-1097-1034"_qs << u"202610971034"_qs << check << 2;
+    // The rule's blind spot: 8 for 1 is off by 7, and the number passes.
+    QTest::newRow("a digit off by 7 passes") << u"4055-4842-4186"_qs << u"405548424186"_qs << none << -1;
+    QTest::newRow("11 digits") << u"4055-4842-488"_qs << u"40554842488"_qs << length << -1;
+    QTest::newRow("13 digits") << u"4055-4842-48860"_qs << u"4055484248860"_qs << length << -1;
+    QTest::newRow("a letter inside") << u"4055x48424886"_qs << u"405548424886"_qs << length << -1;
+    QTest::newRow("nothing") << QString() << QString() << length << -1;
+}
+
+void TestShipment::slipNumbersAreChecked()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, digits);
+    QFETCH(int, fault);
+    QFETCH(int, expectedCheck);
+    const SlipNumber::Read r = SlipNumber::read(typed);
+    QCOMPARE(r.digits, digits);
+    QCOMPARE(int(r.fault), fault);
+    QCOMPARE(r.expectedCheck, expectedCheck);
+    QCOMPARE(r.message(typed).isEmpty(), r.valid());
+    if (r.fault == SlipNumber::Fault::CheckDigit)
+        QVERIFY2(r.japaneseMessage(typed).contains(u"%1 のはず"_qs.arg(expectedCheck)), qPrintable(r.japaneseMessage(typed)));
+}
+
+// A pad counts its eleven-digit body up by one and computes the check digit again, so the
+// printed numbers do not go up by one; the last body has no next.
+void TestShipment::slipNumbersCountAPadOn()
+{
+    QStringList numbers{u"200961185434"_qs};
+    for (int i = 0; i < 4; ++i)
+        numbers.append(*SlipNumber::next(numbers.back()));
+    QCOMPARE(numbers, (QStringList{u"200961185434"_qs, u"200961185445"_qs, u"200961185456"_qs, u"200961185460"_qs,
+                                   u"200961185471"_qs}));
+    QCOMPARE(SlipNumber::next(u"405548424996"_qs), u"405548425004"_qs);  // a carry
+    QCOMPARE(SlipNumber::next(u"999999999992"_qs), std::nullopt);
+    QCOMPARE(SlipNumber::formatted(u"405548424886"_qs), u"4055-4842-4886"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestShipment)

@@ -29,6 +29,8 @@ private slots:
     void readsAnyExistingName();
     void everyCommandAnswersHelp_data();
     void everyCommandAnswersHelp();
+    void slipNumbersExitAsTheirWorst_data();
+    void slipNumbersExitAsTheirWorst();
 
 private:
     struct Result {
@@ -243,6 +245,7 @@ void TestToolIo::everyCommandAnswersHelp_data()
     QTest::newRow("batch, without an order list") << QStringList{u"batch"_qs, u"--help"_qs} << u"ORDERS.csv"_qs;
     QTest::newRow("settings") << QStringList{u"settings"_qs, u"--help"_qs} << u"settings FILE"_qs;
     QTest::newRow("transfer") << QStringList{u"transfer"_qs, u"--help"_qs} << u"transfer < pasted.txt"_qs;
+    QTest::newRow("slipno") << QStringList{u"slipno"_qs, u"--help"_qs} << u"slipno [--next N] NUMBER..."_qs;
 }
 
 void TestToolIo::everyCommandAnswersHelp()
@@ -257,6 +260,36 @@ void TestToolIo::everyCommandAnswersHelp()
     QVERIFY2(out.startsWith(u"usage: mivo_tool "_qs) && out.contains(usage), qPrintable(out));
     QVERIFY(out.contains(u"Exit status"_qs));
     QVERIFY(!QFile::exists(m_dir.filePath(u"x.pdf"_qs)));
+}
+
+// One line per number in any case; the exit code is that of the worst: 2 for text that is no
+// number, 1 for a failed check.
+void TestToolIo::slipNumbersExitAsTheirWorst_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::newRow("valid, with the next four") << QStringList{u"--next"_qs, u"4"_qs, u"2009-6118-5434"_qs} << 0
+        << QByteArray(R"({"number":"200961185434","formatted":"2009-6118-5434","valid":true,)"
+                      R"("next":["200961185445","200961185456","200961185460","200961185471"]})");
+    QTest::newRow("one fails its check") << QStringList{u"405548424886"_qs, u"405548424887"_qs} << 1
+        << QByteArray(R"({"number":"405548424886","formatted":"4055-4842-4886","valid":true,"next":["405548424890"]})");
+    QTest::newRow("one is no number") << QStringList{u"405548424887"_qs, u"12345"_qs} << 2
+        << QByteArray(R"({"number":"405548424887","formatted":"4055-4842-4887","valid":false,"check":6,)"
+                      R"("input":"405548424887","error":"4055-4842-4887 fails its check: the last digit should be 6 )"
+                      R"x((a digit off by 7 cannot be seen)"})x");
+}
+
+void TestToolIo::slipNumbersExitAsTheirWorst()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, firstLine);
+    const Result r = run(kTool, QStringList{u"slipno"_qs} + args, {});
+    QCOMPARE(r.exitCode, exitCode);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.size(), args.size() - (args.first() == u"--next" ? 2 : 0) + 1);
+    QCOMPARE(lines.first(), firstLine);
 }
 
 QTEST_GUILESS_MAIN(TestToolIo)
