@@ -33,10 +33,12 @@ QByteArray fixture(const QString &name)
     return file.readAll();
 }
 
+// Writable by its owner alone, whatever the umask: a table others may write is not used.
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 QByteArray readFile(const QString &path)
