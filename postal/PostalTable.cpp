@@ -196,6 +196,8 @@ bool PostalTable::soundString(quint32 ref) const
 void PostalTable::check()
 {
     const auto refuse = [](const QString &why) { return EInOutError(why); };
+    if (m_size == 0)
+        throw refuse(QStringLiteral("郵便番号データのファイルが空です"));
     if (m_size < kHeaderSize || std::memcmp(m_data, kMagic, 8) != 0)
         throw refuse(QStringLiteral("郵便番号データのファイルではありません"));
     if (u32(hVersion) != kVersion)
