@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,9 +53,30 @@ QString kindText(mode_t mode)
     return QStringLiteral("通常のファイルではありません");
 }
 
-QString tooLargeText()
+QString tooLargeText(qint64 limit)
 {
-    return QStringLiteral("%1 バイトを超えています").arg(FileIo::kMaxSize);
+    return QStringLiteral("%1 バイトを超えています").arg(limit);
+}
+
+QString ownerName(uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QStringLiteral("%1 (uid %2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QStringLiteral("uid %1").arg(uid);
+}
+
+// The rule of readTrustedIfExists, on the file as opened; empty when it holds.
+QString untrustedFileText(const struct stat &file)
+{
+    if (file.st_uid != ::geteuid() && file.st_uid != 0)
+        return QStringLiteral("他のユーザー %1 のファイルのため、使いません").arg(ownerName(file.st_uid));
+    if (file.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("他のユーザーも書き込めるファイル (%1) のため、使いません")
+            .arg(file.st_mode & 0777, 3, 8, QLatin1Char('0'));
+    return {};
 }
 
 QString untrustedLinkText()
@@ -262,7 +284,8 @@ namespace {
 
 // failText words a failure for the one who reads: a reader cannot read, a writer that must read
 // the file first cannot write.
-std::optional<QByteArray> readExisting(const QString &path, QString (*failText)(const QString &, const QString &))
+std::optional<QByteArray> readExisting(const QString &path, QString (*failText)(const QString &, const QString &),
+                                       qint64 maxSize = FileIo::kMaxSize, bool trusted = false)
 {
     const QByteArray name = toNativeName(path);
     const auto fail = [&](const QString &reason) { return EInOutError(failText(path, reason)); };
@@ -285,8 +308,8 @@ std::optional<QByteArray> readExisting(const QString &path, QString (*failText)(
     }
     if (!S_ISREG(info.st_mode))
         throw fail(kindText(info.st_mode));
-    if (info.st_size > FileIo::kMaxSize)
-        throw fail(tooLargeText());
+    if (info.st_size > maxSize)
+        throw fail(tooLargeText(maxSize));
 
     // Without blocking, and checked again once open: the name may lead elsewhere by now.
     // A name that was no link must not have become one since.
@@ -300,15 +323,18 @@ std::optional<QByteArray> readExisting(const QString &path, QString (*failText)(
         throw fail(qt_error_string(errno));
     if (!S_ISREG(info.st_mode))
         throw fail(kindText(info.st_mode));
+    // On the descriptor: what is read is the file that was judged.
+    if (const QString untrusted = trusted ? untrustedFileText(info) : QString(); !untrusted.isEmpty())
+        throw fail(untrusted);
 
     // Bounded by the limit, not by the size the file had: it may grow while it is read.
-    QByteArray bytes(qMin<qint64>(info.st_size, FileIo::kMaxSize) + 1, Qt::Uninitialized);
+    QByteArray bytes(qMin<qint64>(info.st_size, maxSize) + 1, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
         if (done == bytes.size()) {
-            if (done > FileIo::kMaxSize)
-                throw fail(tooLargeText());
-            bytes.resize(qMin<qint64>(2 * done, FileIo::kMaxSize + 1));
+            if (done > maxSize)
+                throw fail(tooLargeText(maxSize));
+            bytes.resize(qMin<qint64>(2 * done, maxSize + 1));
         }
         const ssize_t n = ::read(fd.get(), bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
@@ -325,9 +351,14 @@ std::optional<QByteArray> readExisting(const QString &path, QString (*failText)(
 
 } // namespace
 
-std::optional<QByteArray> FileIo::readIfExists(const QString &path)
+std::optional<QByteArray> FileIo::readIfExists(const QString &path, qint64 maxSize)
 {
-    return readExisting(path, &FileIo::readErrorText);
+    return readExisting(path, &FileIo::readErrorText, maxSize);
+}
+
+std::optional<QByteArray> FileIo::readTrustedIfExists(const QString &path, qint64 maxSize)
+{
+    return readExisting(path, &FileIo::readErrorText, maxSize, true);
 }
 
 std::optional<QByteArray> FileIo::readForRewrite(const QString &path)
@@ -353,16 +384,18 @@ void FileIo::writeAll(QIODevice &device, const QByteArray &content, const QStrin
     }
 }
 
-void FileIo::writeAtomically(const QString &path, const QByteArray &content, const WriteDevice &writeDevice)
+void FileIo::writeAtomically(const QString &path, const QByteArray &content, const WriteDevice &writeDevice,
+                             OthersWrite othersWrite)
 {
-    replaceWith(path, [&](QIODevice &file) {
+    const auto write = [&](QIODevice &file) {
         if (writeDevice) {
             const std::unique_ptr<QIODevice> device = writeDevice(file);
             writeAll(*device, content, path);
         } else {
             writeAll(file, content, path);
         }
-    });
+    };
+    replaceWith(path, write, othersWrite);
 }
 
 void FileIo::copyAtomically(const QString &path, QIODevice &source)
@@ -381,7 +414,8 @@ void FileIo::copyAtomically(const QString &path, QIODevice &source)
     });
 }
 
-void FileIo::replaceWith(const QString &path, const std::function<void(QIODevice &file)> &write)
+void FileIo::replaceWith(const QString &path, const std::function<void(QIODevice &file)> &write,
+                         OthersWrite othersWrite)
 {
     const auto fail = [&](const QString &reason) { return EInOutError(writeErrorText(path, reason)); };
     QByteArray target = toNativeName(path);
@@ -415,7 +449,8 @@ void FileIo::replaceWith(const QString &path, const std::function<void(QIODevice
     TemporaryFile temp(folder.get(), path);
     // A replaced file keeps its mode; a new one gets what the user's umask leaves of rw-rw-rw-,
     // as any program's new file does (customers' addresses are in these files).
-    ::fchmod(temp.fd(), exists ? (old.st_mode & 0777) : (0666 & ~currentUmask()));
+    const mode_t withheld = othersWrite == OthersWrite::Never ? mode_t(S_IWGRP | S_IWOTH) : mode_t(0);
+    ::fchmod(temp.fd(), (exists ? (old.st_mode & 0777) : (0666 & ~currentUmask())) & ~withheld);
     // As root, a file of the user's stays the user's (for anyone else this fails harmlessly).
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
         (void)!::fchown(temp.fd(), old.st_uid, old.st_gid);

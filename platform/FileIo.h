@@ -34,9 +34,15 @@ public:
     // The file's bytes; a missing file raises the not-found error.
     static QByteArray read(const QString &path);
     // The file's bytes, or nothing when it does not exist. A file that exists but cannot be
-    // read (or is no regular file, or is larger than kMaxSize) raises: a writer must not take it
-    // for empty and replace it.
-    static std::optional<QByteArray> readIfExists(const QString &path);
+    // read (or is no regular file, or is larger than maxSize) raises: a writer must not take it
+    // for empty and replace it. A larger bound is for a file that is not one of ours (an
+    // archive the user names) or one too large for kMaxSize (the postal table).
+    static std::optional<QByteArray> readIfExists(const QString &path, qint64 maxSize = kMaxSize);
+    // The same for a file whose content the program acts on unseen (the postal table fills in
+    // and judges addresses): read only when nobody else could have written it. Its owner is the
+    // user or the system (root, as for an installed file), and neither its group nor others may
+    // write to it; otherwise it raises, naming the owner or the mode.
+    static std::optional<QByteArray> readTrustedIfExists(const QString &path, qint64 maxSize);
     // The same for a writer that keeps what it does not change: its failure is the write's,
     // and says that the file could not be written.
     static std::optional<QByteArray> readForRewrite(const QString &path);
@@ -48,8 +54,11 @@ public:
     // file that is not regular is refused; a link to a regular file is followed and the file it
     // names is replaced, keeping its permissions. A new file gets the mode the user's umask
     // leaves of rw-rw-rw-.
+    // Who besides the owner may write the file a write leaves: as the old file or the umask
+    // said, or nobody (a file that readTrustedIfExists must accept afterwards).
+    enum class OthersWrite { AsBefore, Never };
     static void writeAtomically(const QString &path, const QByteArray &content,
-                                const WriteDevice &writeDevice = {});
+                                const WriteDevice &writeDevice = {}, OthersWrite othersWrite = OthersWrite::AsBefore);
     // The same with the content read from source to its end, a piece at a time, for content
     // too large to hold in memory (a print job's pages).
     static void copyAtomically(const QString &path, QIODevice &source);
@@ -75,7 +84,8 @@ public:
     static QString writeErrorText(const QString &path, const QString &reason);
 
 private:
-    static void replaceWith(const QString &path, const std::function<void(QIODevice &file)> &write);
+    static void replaceWith(const QString &path, const std::function<void(QIODevice &file)> &write,
+                            OthersWrite othersWrite = OthersWrite::AsBefore);
 };
 
 } // namespace mivo

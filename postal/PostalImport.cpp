@@ -5,15 +5,39 @@
 #include "formats/ZipArchive.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIo.h"
+#include "platform/FileName.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace mivo {
+
+namespace {
+
+// The archive a user names, read through the file rules (a FIFO or a device is said to be one,
+// a name that is no UTF-8 reaches its file); nothing with the reason in error.
+std::optional<ZipArchive> archive(const QString &path, QString &error)
+{
+    try {
+        if (std::optional<QByteArray> bytes = FileIo::readIfExists(path, ZipArchive::kMaxArchive))
+            return std::make_optional<ZipArchive>(*bytes, QFileInfo(path).fileName());
+        error = QStringLiteral("%1: no such file").arg(path);
+    } catch (const Exception &e) {
+        error = e.message();
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 QByteArray PostalImport::tableFromArchives(const QString &addressZip, const QString &officeZip, QString &error)
 {
-    ZipArchive addresses(addressZip);
+    std::optional<ZipArchive> addressArchive = archive(addressZip, error);
+    if (!addressArchive)
+        return {};
+    ZipArchive &addresses = *addressArchive;
     const std::optional<QByteArray> addressCsv = addresses.read(addressFileName());
     if (!addressCsv) {
         error = addresses.error();
@@ -25,7 +49,10 @@ QByteArray PostalImport::tableFromArchives(const QString &addressZip, const QStr
         return {};
     }
     if (!officeZip.isEmpty()) {
-        ZipArchive offices(officeZip);
+        std::optional<ZipArchive> officeArchive = archive(officeZip, error);
+        if (!officeArchive)
+            return {};
+        ZipArchive &offices = *officeArchive;
         const std::optional<QByteArray> officeCsv = offices.read(officeFileName());
         if (!officeCsv) {
             error = offices.error();
@@ -48,24 +75,24 @@ qsizetype PostalImport::importInto(const QString &targetPath, const QString &add
     const QByteArray table = tableFromArchives(addressZip, officeZip, error);
     if (table.isNull())
         return -1;
-    // What is about to replace a working table is read back first.
-    const std::unique_ptr<PostalTable> check = PostalTable::fromBytes(table, &error);
-    if (!check)
-        return -1;
     try {
-        FileIo::writeAtomically(targetPath, table);
+        // What is about to replace a working table is read back first.
+        const std::unique_ptr<PostalTable> check = PostalTable::fromBytes(table);
+        // Nobody else may write it, or the program would not use it.
+        FileIo::writeAtomically(targetPath, table, {}, FileIo::OthersWrite::Never);
+        return check->entryCount();
     } catch (const Exception &e) {
         error = e.message();
         return -1;
     }
-    return check->entryCount();
 }
 
 QStringList PostalImport::searchPath(const QString &startDir, const QString &programDir)
 {
     QStringList paths;
+    // Joined as text: the folder's name may hold bytes that are no UTF-8 (see FileName.h).
     if (!startDir.isEmpty())
-        paths << QDir(startDir).filePath(PostalTable::fileName());
+        paths << (startDir.endsWith(u'/') ? startDir : startDir + u'/') + PostalTable::fileName();
     if (!programDir.isEmpty()) {
         const QDir program(programDir);
         paths << QDir::cleanPath(program.filePath(QStringLiteral("../share/mivo-zelbra/") + PostalTable::fileName()))
@@ -74,25 +101,41 @@ QStringList PostalImport::searchPath(const QString &startDir, const QString &pro
     return paths;
 }
 
-std::unique_ptr<PostalTable> PostalImport::openFirst(const QStringList &paths, QString *error, QString *openedPath)
+PostalImport::Found PostalImport::openFirst(const QStringList &paths)
 {
-    QStringList reasons;
+    Found found;
     for (const QString &path : paths) {
-        if (!QFileInfo(path).isFile())
+        try {
+            found.table = PostalTable::open(path);
+        } catch (const Exception &e) {
+            // A refused table must not hide the installed one behind it.
+            found.passedOver << e.message();
             continue;
-        QString why;
-        if (auto table = PostalTable::open(path, &why)) {
-            if (openedPath)
-                *openedPath = path;
-            return table;
         }
-        // A damaged import must not hide the installed table behind it.
-        reasons << why;
+        if (found.table) {
+            found.path = path;
+            break;
+        }
     }
-    if (error)
-        *error = reasons.isEmpty() ? QStringLiteral("no postal data (%1)").arg(PostalTable::fileName())
-                                   : reasons.join(u'\n');
-    return nullptr;
+    return found;
+}
+
+QByteArray PostalImport::stateOf(const QStringList &paths)
+{
+    QByteArray state;
+    for (const QString &path : paths) {
+        struct stat info {};
+        if (::stat(toNativeName(path).constData(), &info) != 0) {
+            state += "-;";
+            continue;
+        }
+        for (const qint64 n : {qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size), qint64(info.st_mode),
+                               qint64(info.st_uid), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec),
+                               qint64(info.st_ctim.tv_sec), qint64(info.st_ctim.tv_nsec)})
+            state += QByteArray::number(n) + ',';
+        state += ';';
+    }
+    return state;
 }
 
 } // namespace mivo

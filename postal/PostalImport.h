@@ -1,5 +1,7 @@
 #pragma once
 
+#include "postal/PostalTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,8 +9,6 @@
 #include <memory>
 
 namespace mivo {
-
-class PostalTable;
 
 // Japan Post's downloaded archives to the table file, and where the program looks for that file.
 class PostalImport {
@@ -28,10 +28,20 @@ public:
     // directory, then the installed copy beside the program (share/mivo-zelbra), then the one
     // a build leaves in its tree (data/postal), so a program run from the build finds it.
     static QStringList searchPath(const QString &startDir, const QString &programDir);
-    // The first of paths that exists and holds a sound table (its path in openedPath); nullptr
-    // with every reason else.
-    static std::unique_ptr<PostalTable> openFirst(const QStringList &paths, QString *error = nullptr,
-                                                  QString *openedPath = nullptr);
+
+    struct Found {
+        std::unique_ptr<PostalTable> table;  // nullptr: none of the paths holds a usable one
+        QString path;                        // where table was read from
+        // Why each table before it (or every one, without a table) was not used, one line each
+        // naming its file: damaged, or another user's, or writable by others.
+        QStringList passedOver;
+    };
+    // The first of paths that holds a sound table of the user's or the system's (see
+    // FileIo::readTrustedIfExists). A missing file is passed over without a word.
+    static Found openFirst(const QStringList &paths);
+    // What the files of paths are now: differs from an earlier answer when one of them was
+    // made, removed, replaced, rewritten in place or given another owner or mode since.
+    static QByteArray stateOf(const QStringList &paths);
 };
 
 } // namespace mivo

@@ -1,6 +1,9 @@
 #include "postal/PostalTable.h"
 
-#include <QFile>
+#include "postal/PostalCode.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIo.h"
+
 #include <QHash>
 #include <QtEndian>
 
@@ -160,68 +163,52 @@ QByteArray PostalTable::build(std::vector<PostalEntry> entries)
     return w.bytes();
 }
 
-std::unique_ptr<PostalTable> PostalTable::open(const QString &path, QString *error)
+std::unique_ptr<PostalTable> PostalTable::open(const QString &path)
 {
-    std::unique_ptr<PostalTable> table(new PostalTable);
-    table->m_file = std::make_unique<QFile>(path);
-    QFile &file = *table->m_file;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    const std::optional<QByteArray> bytes = FileIo::readTrustedIfExists(path, kMaxFileSize);
+    if (!bytes)
         return nullptr;
+    try {
+        return fromBytes(*bytes);
+    } catch (const Exception &e) {
+        throw EInOutError(FileIo::readErrorText(path, e.message()));
     }
-    const qint64 size = file.size();
-    if (size < kHeaderSize || size > qint64(kMaxEntries) * 32) {
-        if (error)
-            *error = QStringLiteral("%1: not the size of a postal table").arg(path);
-        return nullptr;
-    }
-    // Mapped, not read: the pages a lookup needs come in when it needs them. The file is
-    // replaced by a rename, never rewritten in place, so the mapping stays whole.
-    table->m_data = file.map(0, size);
-    if (!table->m_data) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return nullptr;
-    }
-    table->m_size = size;
-    if (!table->check(error)) {
-        if (error)
-            *error = path + QStringLiteral(": ") + *error;
-        return nullptr;
-    }
-    return table;
 }
 
-std::unique_ptr<PostalTable> PostalTable::fromBytes(const QByteArray &bytes, QString *error)
+std::unique_ptr<PostalTable> PostalTable::fromBytes(const QByteArray &bytes)
 {
     std::unique_ptr<PostalTable> table(new PostalTable);
     table->m_bytes = bytes;
     table->m_data = reinterpret_cast<const uchar *>(table->m_bytes.constData());
     table->m_size = table->m_bytes.size();
-    if (!table->check(error))
-        return nullptr;
+    table->check();
     return table;
 }
 
-bool PostalTable::check(QString *error)
+bool PostalTable::soundString(quint32 ref) const
 {
-    const auto refuse = [&](const QString &why) {
-        if (error)
-            *error = why;
+    if (ref >= m_poolUnits)
         return false;
-    };
+    const quint32 length = u16(m_pool + qsizetype(ref) * 2);
+    return length <= quint32(kMaxFieldLength) && quint64(ref) + 1 + length <= m_poolUnits;
+}
+
+void PostalTable::check()
+{
+    const auto refuse = [](const QString &why) { return EInOutError(why); };
+    if (m_size == 0)
+        throw refuse(QStringLiteral("郵便番号データのファイルが空です"));
     if (m_size < kHeaderSize || std::memcmp(m_data, kMagic, 8) != 0)
-        return refuse(QStringLiteral("not a postal table"));
+        throw refuse(QStringLiteral("郵便番号データのファイルではありません"));
     if (u32(hVersion) != kVersion)
-        return refuse(QStringLiteral("a postal table of another version (%1)").arg(u32(hVersion)));
+        throw refuse(QStringLiteral("この版の郵便番号データではありません (版 %1)").arg(u32(hVersion)));
     if (qsizetype(u32(hFileSize)) != m_size)
-        return refuse(QStringLiteral("the postal table is cut short"));
+        throw refuse(QStringLiteral("郵便番号データの長さが合いません (途中で切れているか、壊れています)"));
     m_entryCount = u32(hEntryCount);
     m_cityCount = u32(hCityCount);
     m_poolUnits = u32(hPoolUnits);
     if (m_entryCount > kMaxEntries || m_cityCount > kMaxCities || m_poolUnits == 0)
-        return refuse(QStringLiteral("the postal table's header is damaged"));
+        throw refuse(QStringLiteral("郵便番号データの見出しが壊れています"));
     // Each part must lie whole inside the file, on its own alignment.
     const auto section = [&](qsizetype field, quint64 bytes, int align, qsizetype &at) {
         const quint64 offset = u32(field);
@@ -234,27 +221,51 @@ bool PostalTable::check(QString *error)
         || !section(hCityIds, m_entryCount * 2ull, 2, m_cityIds) || !section(hTowns, m_entryCount * 4ull, 4, m_towns)
         || !section(hExtras, m_entryCount * 4ull, 4, m_extras) || !section(hCities, m_cityCount * 8ull, 4, m_cities)
         || !section(hPool, m_poolUnits * 2ull, 2, m_pool))
-        return refuse(QStringLiteral("the postal table's parts are damaged"));
-    // The index is small and is what a lookup trusts for its range: checked whole here.
+        throw refuse(QStringLiteral("郵便番号データの区画が壊れています"));
+    const QString damagedIndex = QStringLiteral("郵便番号データの索引が壊れています");
     quint32 previous = 0;
     for (quint32 b = 0; b <= kBuckets; ++b) {
         const quint32 start = u32(m_buckets + b * 4);
         if (start < previous || start > m_entryCount || (b == 0 && start != 0))
-            return refuse(QStringLiteral("the postal table's index is damaged"));
+            throw refuse(damagedIndex);
         previous = start;
     }
     if (previous != m_entryCount)
-        return refuse(QStringLiteral("the postal table's index is damaged"));
-    return true;
+        throw refuse(damagedIndex);
+    for (quint32 c = 0; c < m_cityCount; ++c) {
+        if (!soundString(u32(m_cities + qsizetype(c) * 8)) || !soundString(u32(m_cities + qsizetype(c) * 8 + 4)))
+            throw refuse(QStringLiteral("郵便番号データの市区町村 %1 番が壊れているか、%2 文字を超えています")
+                             .arg(c)
+                             .arg(kMaxFieldLength));
+    }
+    // Every row once, so that a lookup may trust its rows: in order within their thousand (the
+    // search relies on it), at most kMaxRowsPerCode for one code, every text in the pool.
+    for (quint32 b = 0; b < kBuckets; ++b) {
+        const quint32 end = u32(m_buckets + (b + 1) * 4);
+        int run = 0;
+        quint32 last = 0;
+        for (quint32 i = u32(m_buckets + b * 4); i < end; ++i) {
+            const quint32 low = u16(m_low + qsizetype(i) * 2);
+            const auto code = [&] { return PostalCode::format(b * 10000 + low); };
+            if (low > 9999 || (run > 0 && low < last))
+                throw refuse(QStringLiteral("郵便番号データの並びが壊れています (%1 番目の行)").arg(i));
+            run = run > 0 && low == last ? run + 1 : 1;
+            last = low;
+            if (run > kMaxRowsPerCode)
+                throw refuse(QStringLiteral("郵便番号 %1 の行が %2 を超えています").arg(code()).arg(kMaxRowsPerCode));
+            if (u16(m_cityIds + qsizetype(i) * 2) >= m_cityCount || !soundString(u32(m_towns + qsizetype(i) * 4))
+                || !soundString(u32(m_extras + qsizetype(i) * 4) & ~kOfficeBit))
+                throw refuse(QStringLiteral("郵便番号 %1 の行が壊れているか、%2 文字を超える項目があります")
+                                 .arg(code())
+                                 .arg(kMaxFieldLength));
+        }
+    }
 }
 
+// The reference was checked at opening (soundString).
 QString PostalTable::string(quint32 ref) const
 {
-    if (ref >= m_poolUnits)
-        return {};
     const quint32 length = u16(m_pool + qsizetype(ref) * 2);
-    if (quint64(ref) + 1 + length > m_poolUnits)
-        return {};
     QString text(length, Qt::Uninitialized);
     const uchar *units = m_data + m_pool + (qsizetype(ref) + 1) * 2;
     if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
@@ -288,10 +299,8 @@ std::vector<PostalEntry> PostalTable::lookup(quint32 code) const
         PostalEntry e;
         e.code = code;
         const quint16 city = u16(m_cityIds + qsizetype(i) * 2);
-        if (city < m_cityCount) {
-            e.prefecture = string(u32(m_cities + qsizetype(city) * 8));
-            e.city = string(u32(m_cities + qsizetype(city) * 8 + 4));
-        }
+        e.prefecture = string(u32(m_cities + qsizetype(city) * 8));
+        e.city = string(u32(m_cities + qsizetype(city) * 8 + 4));
         e.town = string(u32(m_towns + qsizetype(i) * 4));
         const quint32 extra = u32(m_extras + qsizetype(i) * 4);
         (extra & kOfficeBit ? e.office : e.note) = string(extra & ~kOfficeBit);

@@ -8,14 +8,12 @@
 #include <memory>
 #include <vector>
 
-class QFile;
-
 namespace mivo {
 
-// The postal data as one compact file that is mapped into memory, never parsed: opening it
-// checks its header and its index, and a lookup reads only the rows of one code. Every offset
-// read from the file is checked before use, so a damaged or hostile file gives wrong or empty
-// answers at worst, never a read outside the mapping.
+// The postal data as one compact file, read whole into memory and never parsed: opening it
+// checks every part once, so a lookup trusts what it reads and its answer is bounded. The file
+// is read, not mapped: a mapping faults the program when the file is cut or rewritten in place
+// (a copy over it, a shared folder's other user), and the whole table is only a few megabytes.
 //
 // Layout (little-endian): a 64-byte header; the first row of each thousand (the code's first
 // three digits), 1001 numbers; per row the code's last four digits, the city's number, the
@@ -24,14 +22,22 @@ namespace mivo {
 class PostalTable {
 public:
     static constexpr quint32 kVersion = 1;
+    // Bounds a table must keep, well above Japan Post's data (at most 66 rows for one code,
+    // 452-0961; 302 characters in its longest field; a 3.6 MB file): one lookup answers at most
+    // kMaxRowsPerCode rows of at most kMaxFieldLength characters a field, whatever the file.
+    static constexpr int kMaxRowsPerCode = 300;
+    static constexpr int kMaxFieldLength = 1000;
+    static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
     // The name of the file, installed with the program and written by an import.
     static QString fileName() { return QStringLiteral("mivo_postal.tbl"); }
 
-    // The table in the file, or nullptr with the reason in error (missing, truncated, another
-    // version, inconsistent).
-    static std::unique_ptr<PostalTable> open(const QString &path, QString *error = nullptr);
-    // The same on bytes already in memory (the converter checks what it wrote).
-    static std::unique_ptr<PostalTable> fromBytes(const QByteArray &bytes, QString *error = nullptr);
+    // The table in the file; nullptr when there is none. Raises EInOutError naming the file
+    // when it cannot be read, is not the user's or the system's own, or is not a sound table
+    // (truncated, another version, inconsistent, beyond the bounds).
+    static std::unique_ptr<PostalTable> open(const QString &path);
+    // The same on bytes already in memory (an import checks what it will write); raises
+    // EInOutError with the reason.
+    static std::unique_ptr<PostalTable> fromBytes(const QByteArray &bytes);
 
     // The entries of the code in the data's order; empty for an unknown code.
     std::vector<PostalEntry> lookup(quint32 code) const;
@@ -47,12 +53,13 @@ public:
 
 private:
     PostalTable() = default;
-    bool check(QString *error);
+    void check();
+    // The reference's text has a place in the pool and a length within the bound.
+    bool soundString(quint32 ref) const;
     QString string(quint32 ref) const;
     quint32 u32(qsizetype offset) const;
     quint16 u16(qsizetype offset) const;
 
-    std::unique_ptr<QFile> m_file;
     QByteArray m_bytes;
     const uchar *m_data = nullptr;
     qsizetype m_size = 0;

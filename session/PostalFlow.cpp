@@ -172,6 +172,19 @@ QString PostalFlow::noDataGuidance()
     return QStringLiteral("郵便番号データ (%1) がないため、住所を検索できません").arg(PostalTable::fileName());
 }
 
+QString PostalFlow::unusableGuidance()
+{
+    return QStringLiteral("郵便番号データ (%1) を使えないため、住所を検索できません").arg(PostalTable::fileName());
+}
+
+QString PostalFlow::passedOverText(const QStringList &reasons, const QString &usedPath)
+{
+    const QString instead = usedPath.isEmpty()
+        ? QStringLiteral("郵便番号からの住所の検索と印刷前の確認はできません。")
+        : QStringLiteral("代わりに %1 を使います。").arg(usedPath);
+    return QStringLiteral("郵便番号データを使えません。\n") + reasons.join(u'\n') + u'\n' + instead;
+}
+
 QString PostalFlow::unknownQuestion(const QString &code)
 {
     return QStringLiteral("お届け先の郵便番号 %1 は郵便番号データにありません。\n印刷しますか?").arg(code);
@@ -210,12 +223,21 @@ PostalFlow::Block PostalFlow::blockOf(const QString &fieldName)
 
 const PostalTable *PostalFlow::table()
 {
-    // Only a table found is kept: one imported later is found at the next use.
-    if (!m_table) {
-        const QStringList paths = PostalImport::searchPath(m_shipment.Label_CurrentDir, m_programDir);
-        m_tablePath.clear();
-        m_table = PostalImport::openFirst(paths, nullptr, &m_tablePath);
-    }
+    // A few stats a use: a table imported, replaced or cut since is read again, never used
+    // stale, and without a change nothing is read or told twice.
+    const QStringList paths = PostalImport::searchPath(m_shipment.Label_CurrentDir, m_programDir);
+    QByteArray state = PostalImport::stateOf(paths);
+    if (paths == m_searched && state == m_searchedState)
+        return m_table.get();
+    m_table.reset();
+    PostalImport::Found found = PostalImport::openFirst(paths);
+    m_table = std::move(found.table);
+    m_tablePath = found.path;
+    m_passedOver = found.passedOver;
+    m_searched = paths;
+    m_searchedState = std::move(state);
+    if (!m_passedOver.isEmpty())
+        MessageBox::error(passedOverText(m_passedOver, m_tablePath));
     return m_table.get();
 }
 
@@ -228,7 +250,7 @@ PostalFlow::Search PostalFlow::addressSearch(Block block, const Chooser &choose)
         return {false, notACodeGuidance()};
     const PostalTable *data = table();
     if (!data)
-        return {false, noDataGuidance()};
+        return {false, m_passedOver.isEmpty() ? noDataGuidance() : unusableGuidance()};
     const std::vector<PostalEntry> entries = data->lookup(*code);
     QStringList lines;
     std::vector<const PostalEntry *> offered;

@@ -13,9 +13,12 @@ class TShipment;
 
 // The extended mode's postal code work on the shipment: the address search (F3) fills an
 // address line from its block's postal code, and the check before a print compares the
-// recipient's code with the address line. The table is opened at its first use, from the start
+// recipient's code with the address line. The table is read at its first use, from the start
 // directory's own import first, then the installed copy; without one the search says so and
-// the check stands aside, so the program works as before.
+// the check stands aside, so the program works as before. A table that is damaged or not
+// trusted (another user's, writable by others) is passed over with one error box saying why.
+// When a file of the search changes on disk (an import, a copy over it), the next use reads
+// the tables again, as a user who just replaced the table expects.
 class PostalFlow {
 public:
     enum class Block { Recipient, Sender };
@@ -68,6 +71,9 @@ public:
     static QString notACodeGuidance() { return QStringLiteral("郵便番号を7桁の数字で入力して下さい"); }
     static QString unknownGuidance(const QString &code);
     static QString noDataGuidance();
+    static QString unusableGuidance();
+    // The error box for tables passed over: reasons one line each, usedPath empty without a table.
+    static QString passedOverText(const QStringList &reasons, const QString &usedPath);
     static QString unknownQuestion(const QString &code);
     static QString emptyCodeQuestion();
     static QString mismatchQuestion(const QString &code, const QStringList &starts);
@@ -85,6 +91,10 @@ private:
     QString m_programDir;
     QString m_tablePath;
     std::unique_ptr<PostalTable> m_table;
+    // The search as it was last read (PostalImport::stateOf), and what it passed over.
+    QStringList m_searched;
+    QByteArray m_searchedState;
+    QStringList m_passedOver;
 };
 
 } // namespace mivo

@@ -4,12 +4,11 @@
 #include "postal/PostalEntry.h"
 #include "postal/PostalImport.h"
 #include "postal/PostalTable.h"
+#include "platform/FileName.h"
 #include "tools/CommandLine.h"
 #include "tools/ToolIo.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 #include <unistd.h>
 
@@ -60,12 +59,13 @@ int runPostal(const QStringList &given)
         return fail(kBadInput, *error);
     if (parsed.helpAsked())
         return CommandLine::printHelp(declared);
-    const QString startDir = parsed.value(QStringLiteral("--start-dir"), QDir::currentPath());
+    // Not QDir::currentPath(): it cannot give back a folder name that is no UTF-8.
+    const QString startDir = parsed.value(QStringLiteral("--start-dir"), currentDirectoryName());
     const QStringList &args = parsed.operands();
     if (parsed.has(QStringLiteral("--import"))) {
         if (args.size() > 2)
             return fail(kBadInput, QStringLiteral("postal --import takes the addresses' zip and, if wanted, the offices' zip"));
-        const QString target = QDir(startDir).filePath(PostalTable::fileName());
+        const QString target = PostalImport::searchPath(startDir, {}).value(0);
         QString error;
         const qsizetype rows = PostalImport::importInto(target, args[0], args.value(1), error);
         if (rows < 0)
@@ -83,11 +83,17 @@ int runPostal(const QStringList &given)
             return fail(kBadInput, QStringLiteral("\"%1\" is no postal code (7 digits, e.g. 100-0001)").arg(arg));
         codes.push_back(*code);
     }
-    QString error;
-    const std::unique_ptr<PostalTable> table =
-        PostalImport::openFirst(PostalImport::searchPath(startDir, QCoreApplication::applicationDirPath()), &error);
-    if (!table)
-        return fail(kFailed, error);
+    const PostalImport::Found found =
+        PostalImport::openFirst(PostalImport::searchPath(startDir, QCoreApplication::applicationDirPath()));
+    if (!found.table) {
+        return fail(kFailed, found.passedOver.isEmpty()
+                                 ? QStringLiteral("no postal data (%1)").arg(PostalTable::fileName())
+                                 : found.passedOver.join(u'\n'));
+    }
+    // Said, since the answers come from another table than the user may expect.
+    for (const QString &reason : found.passedOver)
+        warn(QStringLiteral("%1; using %2").arg(reason, found.path));
+    const PostalTable *table = found.table.get();
     QByteArray out;
     bool unknown = false;
     for (quint32 code : codes) {

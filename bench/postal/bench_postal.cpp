@@ -1,5 +1,6 @@
 #include "postal/PostalImport.h"
 #include "postal/PostalTable.h"
+#include "platform/Exceptions.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -19,11 +20,13 @@ namespace {
 
 std::unique_ptr<PostalTable> openTable()
 {
-    QString error;
-    auto table = PostalTable::open(QStringLiteral(MIVO_POSTAL_TABLE), &error);
-    if (!table)
-        qFatal("%s", qPrintable(error));
-    return table;
+    try {
+        if (auto table = PostalTable::open(QStringLiteral(MIVO_POSTAL_TABLE)))
+            return table;
+        qFatal("no table at %s", MIVO_POSTAL_TABLE);
+    } catch (const Exception &e) {
+        qFatal("%s", qPrintable(e.message()));
+    }
 }
 
 // Codes people would type: every known one, in a random order, so the cache does not help.
@@ -74,8 +77,7 @@ void BM_LookupUnknownCode(benchmark::State &state)
 }
 BENCHMARK(BM_LookupUnknownCode);
 
-// What the window pays for the table before its first lookup: open, map, check the header and
-// the index.
+// What the window pays for the table before its first lookup: open, read, check every part.
 void BM_OpenTable(benchmark::State &state)
 {
     for (auto _ : state)
@@ -93,7 +95,7 @@ void BM_OpenAndFirstLookup(benchmark::State &state)
 BENCHMARK(BM_OpenAndFirstLookup)->Unit(benchmark::kMicrosecond);
 
 // The file's size, and the resident memory it adds: after one lookup, and after a lookup of
-// every known code (every page of the mapping touched, the most it can take).
+// every known code (the table is read whole, so the two should agree).
 void BM_TableSizeAndMemory(benchmark::State &state)
 {
     for (auto _ : state) {

@@ -540,7 +540,8 @@ void TestExtendedMode::journalOnlyInTheExtendedMode()
 
 void TestExtendedMode::damagedTable()
 {
-    // A table cut short: the window starts and prints as without the mode; F3 says why it cannot.
+    // A table cut short: the window starts and prints as without the mode; F3 says, once, why it
+    // cannot.
     Fixture f;
     const QString table = f.dir.filePath(PostalTable::fileName());
     const QByteArray cut = readBytes(table).left(100);
@@ -556,9 +557,12 @@ void TestExtendedMode::damagedTable()
     w.Edit_Zip->setText(QStringLiteral("100-0001"));
     w.Edit_Add1->setText(QStringLiteral("大阪府"));
     w.Edit_Zip->setFocus();
-    QTest::keyClick(w.Edit_Zip, Qt::Key_F3);
+    {
+        Box boxes{Box::error(table)};
+        QTest::keyClick(w.Edit_Zip, Qt::Key_F3);
+    }
     QCOMPARE(w.Edit_Add1->text(), QStringLiteral("大阪府"));
-    QCOMPARE(w.Panel_HelpMess->text(), PostalFlow::noDataGuidance());
+    QCOMPARE(w.Panel_HelpMess->text(), PostalFlow::unusableGuidance());
     f.printer.clearLog();
     {
         Box boxes{Box::question(QStringLiteral("印刷しますか?"), Answer::Yes)};

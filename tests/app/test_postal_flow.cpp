@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace mivo;
 using Answer = MessageBox::Answer;
 using Box = testing::BoxScript;
@@ -50,6 +53,9 @@ private slots:
     void officeName_data();
     void officeName();
     void searchWithoutData();
+    void tableChangedOnDisk();
+    void tablePassedOver_data();
+    void tablePassedOver();
     void blockOfField_data();
     void blockOfField();
     void checkBeforePrint_data();
@@ -228,6 +234,86 @@ void TestPostalFlow::searchWithoutData()
     QVERIFY(testing::writePostalFixture(f.dir.path()));
     QCOMPARE(f.flow.addressSearch(Block::Recipient, {}).filled, true);
     QCOMPARE(f.flow.tablePath(), f.dir.filePath(PostalTable::fileName()));
+}
+
+void TestPostalFlow::tableChangedOnDisk()
+{
+    Fixture f;
+    const QString path = f.dir.filePath(PostalTable::fileName());
+    const QByteArray sound = testing::postalFixtureTable();
+    f.shipment.Edit_Zip = QStringLiteral("1000001");
+    QVERIFY(f.flow.addressSearch(Block::Recipient, {}).filled);
+    // Cut in place, as "> file" in a shared folder does: the search says the table is unusable
+    // (once) and the line stays as typed.
+    QVERIFY(QFile::resize(path, 0));
+    f.shipment.Edit_Add1 = kBefore;
+    {
+        Box boxes{Box::error(path)};
+        QCOMPARE(f.flow.addressSearch(Block::Recipient, {}).guidance, PostalFlow::unusableGuidance());
+    }
+    QCOMPARE(f.shipment.Edit_Add1, kBefore);
+    QCOMPARE(f.flow.addressSearch(Block::Recipient, {}).guidance, PostalFlow::unusableGuidance());
+    {
+        Box noBoxes;
+        QCOMPARE(f.flow.confirmPrint(), true);
+    }
+    // Written again in place, as a copy over it does: read again at the next use.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(sound) == sound.size());
+    file.close();
+    QVERIFY(f.flow.addressSearch(Block::Recipient, {}).filled);
+    QCOMPARE(f.shipment.Edit_Add1, QStringLiteral("東京都千代田区千代田") + kBefore);
+}
+
+void TestPostalFlow::tablePassedOver_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<uint>("owner");  // 0: the test's own
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("because");
+    QTest::newRow("damaged, installed one used") << -1 << 0u << true << "長さが合いません";
+    QTest::newRow("writable by others, no other table") << 0646 << 0u << false << "書き込める";
+    QTest::newRow("another user's, installed one used") << 0644 << 4242u << true << "4242";
+}
+
+void TestPostalFlow::tablePassedOver()
+{
+    // The user learns once why their table is not used, and which one is.
+    QFETCH(int, mode);
+    QFETCH(uint, owner);
+    QFETCH(bool, installed);
+    QFETCH(QString, because);
+    if (owner != 0 && ::geteuid() != 0)
+        QSKIP("making a file of another user's takes root");
+    Fixture f;
+    const QString path = f.dir.filePath(PostalTable::fileName());
+    if (mode < 0)
+        QVERIFY(QFile::resize(path, 100));
+    else
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    if (owner != 0)
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+    const QString program = f.dir.filePath(QStringLiteral("bin"));
+    const QString share = f.dir.filePath(QStringLiteral("share/mivo-zelbra"));
+    QVERIFY(QDir().mkpath(program) && QDir().mkpath(share));
+    if (installed)
+        QVERIFY(testing::writePostalFixture(share));
+    f.flow.setProgramDir(program);
+    f.shipment.Edit_Zip = QStringLiteral("1000001");
+    {
+        Box boxes{Box::error(because)};
+        QCOMPARE(f.flow.addressSearch(Block::Recipient, {}).filled, installed);
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY2(boxes.shown()[0].contains(path), qPrintable(boxes.shown()[0]));
+    }
+    QCOMPARE(f.flow.tablePath(), installed ? share + u'/' + PostalTable::fileName() : QString());
+    Box noBoxes;
+    const PostalFlow::Search again = f.flow.addressSearch(Block::Recipient, {});
+    QCOMPARE(again.filled, installed);
+    if (!installed)
+        QCOMPARE(again.guidance, PostalFlow::unusableGuidance());
+    f.shipment.Edit_Add1 = QStringLiteral("東京都千代田区千代田1");
+    QCOMPARE(f.flow.confirmPrint(), true);
 }
 
 void TestPostalFlow::blockOfField_data()

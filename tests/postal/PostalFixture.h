@@ -23,11 +23,14 @@ inline QByteArray postalFixtureTable()
     return PostalTable::build(rows.entries);
 }
 
+// Readable by all and writable by its owner alone, whatever the umask: a table others may
+// write is not used.
 inline bool writePostalFixture(const QString &dir)
 {
     QFile file(QDir(dir).filePath(PostalTable::fileName()));
     const QByteArray table = postalFixtureTable();
-    return file.open(QIODevice::WriteOnly) && file.write(table) == table.size();
+    return file.open(QIODevice::WriteOnly) && file.write(table) == table.size()
+        && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 } // namespace mivo::testing

@@ -3,15 +3,22 @@
 #include "postal/PostalRows.h"
 #include "postal/PostalTable.h"
 #include "formats/ZipArchive.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIo.h"
+#include "platform/FileName.h"
 #include "tests/postal/ZipWriter.h"
 #include "tests/support/RunProcess.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mivo;
 using namespace mivo::testing;
@@ -26,10 +33,12 @@ QByteArray fixture(const QString &name)
     return file.readAll();
 }
 
+// Writable by its owner alone, whatever the umask: a table others may write is not used.
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 QByteArray readFile(const QString &path)
@@ -71,6 +80,30 @@ void setHeaderField(QByteArray &table, int offset, quint32 value)
 
 QString tool() { return QStringLiteral(MIVO_BUILD_DIR "/tools/mivo_tool"); }
 
+// Why the bytes are no table to use; empty when they open.
+QString refusal(const QByteArray &table)
+{
+    try {
+        PostalTable::fromBytes(table);
+    } catch (const EInOutError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+PostalEntry entry(quint32 code, const QString &town)
+{
+    PostalEntry e;
+    e.code = code;
+    e.prefecture = QStringLiteral("東京都");
+    e.city = QStringLiteral("千代田区");
+    e.town = town;
+    return e;
+}
+
+// A uid no user of the machine has, for a file of another user's.
+constexpr uid_t kOtherUid = 4242;
+
 } // namespace
 
 class TestPostal : public QObject {
@@ -84,7 +117,12 @@ private slots:
     void converterOnFixture();
     void refusedTable_data();
     void refusedTable();
-    void hostileReferences();
+    void boundsOfOneLookup_data();
+    void boundsOfOneLookup();
+    void tableCutAfterOpening();
+    void untrustedTable_data();
+    void untrustedTable();
+    void startDirNotUtf8();
     void refusedImport_data();
     void refusedImport();
     void importReplacesTable();
@@ -93,6 +131,9 @@ private slots:
     void toolLookups_data();
     void toolLookups();
     void toolImport();
+    void toolImportNoRegularFile_data();
+    void toolImportNoRegularFile();
+    void toolPassesOverRefusedTable();
 };
 
 void TestPostal::splitTown_data()
@@ -193,9 +234,7 @@ void TestPostal::converterOnFixture()
     QFETCH(int, count);
     QFETCH(int, index);
     QTemporaryDir dir;
-    QString error;
-    const auto table = PostalTable::fromBytes(fixtureTable(dir), &error);
-    QVERIFY2(table, qPrintable(error));
+    const auto table = PostalTable::fromBytes(fixtureTable(dir));
     const std::vector<PostalEntry> entries = table->lookup(code);
     QCOMPARE(int(entries.size()), count);
     if (count == 0)
@@ -232,6 +271,27 @@ void TestPostal::refusedTable_data()
     QTest::newRow("index past the rows") << Damage([](QByteArray &t) {
         setHeaderField(t, int(headerField(t, 28) + 1000 * 4), headerField(t, 16) + 1);
     });
+    // References inside the rows, checked once at opening so that a lookup may trust them.
+    QTest::newRow("town past the pool") << Damage([](QByteArray &t) { setHeaderField(t, int(headerField(t, 40)), 0x7FFFFFF0u); });
+    QTest::newRow("note past the pool") << Damage([](QByteArray &t) { setHeaderField(t, int(headerField(t, 44)), 0xFFFFFFFFu); });
+    QTest::newRow("city number past the cities") << Damage([](QByteArray &t) {
+        qToLittleEndian(quint16(0xFFFF), t.data() + headerField(t, 36));
+    });
+    QTest::newRow("city's name past the pool") << Damage([](QByteArray &t) {
+        setHeaderField(t, int(headerField(t, 48) + 4), headerField(t, 24));
+    });
+    QTest::newRow("last string runs past the pool") << Damage([](QByteArray &t) {
+        const quint32 last = headerField(t, 52) + (headerField(t, 24) - 1) * 2;
+        // Made a string that some row uses: the last row's town.
+        setHeaderField(t, int(headerField(t, 40) + (headerField(t, 16) - 1) * 4), headerField(t, 24) - 1);
+        qToLittleEndian(quint16(5), t.data() + last);
+    });
+    QTest::newRow("rows out of order") << Damage([](QByteArray &t) {
+        // The first two rows of 100-xxxx swapped in their last four digits.
+        const quint32 first = headerField(t, int(headerField(t, 28) + 100 * 4));
+        const quint32 low = headerField(t, 32);
+        qToLittleEndian(quint16(9999), t.data() + low + first * 2);
+    });
 }
 
 void TestPostal::refusedTable()
@@ -239,43 +299,151 @@ void TestPostal::refusedTable()
     QFETCH(std::function<void(QByteArray &)>, damage);
     QTemporaryDir dir;
     QByteArray table = fixtureTable(dir);
+    QVERIFY(refusal(table).isEmpty());
     damage(table);
-    QString error;
-    QVERIFY(!PostalTable::fromBytes(table, &error));
-    QVERIFY(!error.isEmpty());
-    // The same through the file, as the window opens it.
+    QVERIFY(!refusal(table).isEmpty());
+    // The same through the file, as the window opens it: the message names the file.
     const QString path = dir.filePath(PostalTable::fileName());
     QVERIFY(writeFile(path, table));
-    QVERIFY(!PostalTable::open(path, &error));
+    try {
+        PostalTable::open(path);
+        QFAIL("a damaged table opened");
+    } catch (const EInOutError &e) {
+        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+    }
 }
 
-void TestPostal::hostileReferences()
+void TestPostal::boundsOfOneLookup_data()
 {
-    // References inside the rows are not checked at opening (that would read every page):
-    // each lookup checks what it reads.
-    QTemporaryDir dir;
-    QByteArray table = fixtureTable(dir);
-    const quint32 towns = headerField(table, 40);
-    const quint32 extras = headerField(table, 44);
-    const quint32 cityIds = headerField(table, 36);
-    const quint32 entries = headerField(table, 16);
-    for (quint32 i = 0; i < entries; ++i) {
-        setHeaderField(table, int(towns + i * 4), 0x7FFFFFF0u);
-        setHeaderField(table, int(extras + i * 4), 0xFFFFFFFFu);
-        qToLittleEndian(quint16(0xFFFF), table.data() + cityIds + i * 2);
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("fieldLength");
+    QTest::addColumn<QString>("refused");  // what the reason holds; empty: the table opens
+    const int rows = PostalTable::kMaxRowsPerCode;
+    const int length = PostalTable::kMaxFieldLength;
+    QTest::newRow("at the bounds") << rows << length << "";
+    QTest::newRow("a row too many for one code") << rows + 1 << 10 << "100-0001";
+    QTest::newRow("a field too long") << 1 << length + 1 << "100-0001";
+    QTest::newRow("one long text shared by every row") << rows + 1 << 0xFFFF << "100-0001";
+}
+
+void TestPostal::boundsOfOneLookup()
+{
+    // A small crafted table could make one lookup answer gigabytes: rows of one code that share
+    // one long text.
+    QFETCH(int, rows);
+    QFETCH(int, fieldLength);
+    QFETCH(QString, refused);
+    std::vector<PostalEntry> entries;
+    for (int i = 0; i < rows; ++i)
+        entries.push_back(entry(1000001, QString(fieldLength - 1, u'町') + QChar(u'０' + i % 10)));
+    const QByteArray table = PostalTable::build(entries);
+    const QString reason = refusal(table);
+    if (refused.isEmpty()) {
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        QCOMPARE(int(PostalTable::fromBytes(table)->lookup(1000001).size()), rows);
+    } else {
+        QVERIFY2(reason.contains(refused), qPrintable(reason));
     }
-    // The last string's length made to run past the pool.
-    const quint32 pool = headerField(table, 52);
-    const quint32 units = headerField(table, 24);
-    qToLittleEndian(quint16(0xFFFF), table.data() + pool + (units - 1) * 2);
-    const auto opened = PostalTable::fromBytes(table);
-    QVERIFY(opened);
-    const std::vector<PostalEntry> found = opened->lookup(1000001);
-    QCOMPARE(int(found.size()), 1);
-    QCOMPARE(found[0].town, QString());
-    QCOMPARE(found[0].city, QString());
-    QCOMPARE(found[0].note, QString());
-    QCOMPARE(found[0].office, QString());
+}
+
+void TestPostal::tableCutAfterOpening()
+{
+    // Another user of a shared folder, or a copy over the file, changes it under a running
+    // program: what was read stays whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(PostalTable::fileName());
+    QVERIFY(writeFile(path, fixtureTable(dir)));
+    const auto table = PostalTable::open(path);
+    QVERIFY(table);
+    QVERIFY(QFile::resize(path, 0));
+    QCOMPARE(int(table->lookup(1000001).size()), 1);
+    QCOMPARE(int(table->lookup(4980000).size()), 2);
+}
+
+void TestPostal::untrustedTable_data()
+{
+    QTest::addColumn<std::function<void(const QString &start, const QString &table)>>("plant");
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<QString>("because");
+    using Plant = std::function<void(const QString &, const QString &)>;
+    const auto file = [](const QString &path) { return toNativeName(path); };
+    QTest::newRow("another user's") << Plant([=](const QString &, const QString &t) {
+        QCOMPARE(::chown(file(t).constData(), kOtherUid, kOtherUid), 0);
+    }) << true << QString::number(kOtherUid);
+    QTest::newRow("writable by others") << Plant([=](const QString &, const QString &t) {
+        QCOMPARE(::chmod(file(t).constData(), 0646), 0);
+    }) << false << "書き込める";
+    QTest::newRow("writable by the group") << Plant([=](const QString &, const QString &t) {
+        QCOMPARE(::chmod(file(t).constData(), 0664), 0);
+    }) << false << "書き込める";
+    // A sound table elsewhere, linked from the start folder.
+    QTest::newRow("link in a folder others may write") << Plant([=](const QString &start, const QString &t) {
+        QVERIFY(QFile::rename(t, start + QStringLiteral("/../elsewhere.tbl")));
+        QVERIFY(QFile::link(start + QStringLiteral("/../elsewhere.tbl"), t));
+        QCOMPARE(::chmod(file(start).constData(), 0777), 0);
+    }) << false << "リンク";
+    QTest::newRow("link of another user") << Plant([=](const QString &start, const QString &t) {
+        QVERIFY(QFile::rename(t, start + QStringLiteral("/../elsewhere.tbl")));
+        QVERIFY(QFile::link(start + QStringLiteral("/../elsewhere.tbl"), t));
+        QCOMPARE(::lchown(file(t).constData(), kOtherUid, kOtherUid), 0);
+    }) << true << "リンク";
+    QTest::newRow("link to another user's table") << Plant([=](const QString &start, const QString &t) {
+        QVERIFY(QFile::rename(t, start + QStringLiteral("/../elsewhere.tbl")));
+        QCOMPARE(::chown(file(start + QStringLiteral("/../elsewhere.tbl")).constData(), kOtherUid, kOtherUid), 0);
+        QVERIFY(QFile::link(start + QStringLiteral("/../elsewhere.tbl"), t));
+    }) << true << QString::number(kOtherUid);
+}
+
+void TestPostal::untrustedTable()
+{
+    // A table planted in a shared start folder would fill in and pass the planter's addresses.
+    QFETCH(std::function<void(const QString &, const QString &)>, plant);
+    QFETCH(bool, asRoot);
+    QFETCH(QString, because);
+    if (asRoot && ::geteuid() != 0)
+        QSKIP("making a file of another user's takes root");
+    QTemporaryDir dir;
+    const QString start = dir.filePath(QStringLiteral("start"));
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(start) && QDir().mkpath(bin) && QDir().mkpath(dir.filePath(QStringLiteral("share/mivo-zelbra"))));
+    const QStringList paths = PostalImport::searchPath(start, bin);
+    QVERIFY(writeFile(paths[0], fixtureTable(dir)));
+    QCOMPARE(::chmod(toNativeName(paths[0]).constData(), 0644), 0);
+    QVERIFY(PostalImport::openFirst(paths).table);
+    plant(start, paths[0]);
+
+    // The installed table is the next in order; without it, there is none.
+    QVERIFY(writeFile(paths[1], fixtureTable(dir)));
+    PostalImport::Found found = PostalImport::openFirst(paths);
+    QVERIFY(found.table);
+    QCOMPARE(found.path, paths[1]);
+    QCOMPARE(found.passedOver.size(), 1);
+    QVERIFY2(found.passedOver[0].contains(paths[0]) && found.passedOver[0].contains(because),
+             qPrintable(found.passedOver[0]));
+    QVERIFY(QFile::remove(paths[1]));
+    found = PostalImport::openFirst(paths);
+    QVERIFY(!found.table);
+    QCOMPARE(found.passedOver.size(), 1);
+}
+
+void TestPostal::startDirNotUtf8()
+{
+    // A folder unpacked from a Windows archive keeps its Shift_JIS name ("住所" here).
+    QTemporaryDir dir;
+    const QString start = fromNativeName(toNativeName(dir.path()) + "/\x8f\x5a\x8f\x8a");
+    QCOMPARE(::mkdir(toNativeName(start).constData(), 0700), 0);
+    const QString path = PostalImport::searchPath(start, {}).value(0);
+    // QTemporaryDir cannot name what is inside it.
+    const auto removeByName = qScopeGuard([&] {
+        ::unlink(toNativeName(path).constData());
+        ::rmdir(toNativeName(start).constData());
+    });
+    FileIo::writeAtomically(path, fixtureTable(dir));
+    const PostalImport::Found found = PostalImport::openFirst({path});
+    QVERIFY2(found.passedOver.isEmpty(), qPrintable(found.passedOver.join(u'\n')));
+    QVERIFY(found.table);
+    QCOMPARE(int(found.table->lookup(1000001).size()), 1);
+    QVERIFY(!PostalImport::stateOf({path}).startsWith("-"));
 }
 
 void TestPostal::refusedImport_data()
@@ -329,10 +497,14 @@ void TestPostal::importReplacesTable()
     const QString target = dir.filePath(PostalTable::fileName());
     QVERIFY(writeFile(target, "the old table"));
     QString error;
+    // Left writable by the group, the old table would not be used; the new one is nobody else's.
+    QCOMPARE(::chmod(toNativeName(target).constData(), 0664), 0);
     QCOMPARE(PostalImport::importInto(target, addresses, offices, error), qsizetype(18));
-    const auto table = PostalTable::open(target, &error);
-    QVERIFY2(table, qPrintable(error));
+    const auto table = PostalTable::open(target);
+    QVERIFY(table);
     QCOMPARE(int(table->lookup(1008994).size()), 1);
+    QFile::Permissions written = QFile::permissions(target);
+    QVERIFY(!(written & (QFile::WriteGroup | QFile::WriteOther)));
     // An office archive that is not one refuses the whole import.
     QVERIFY(writeFile(offices, makeZip({{"JIGYOSYO.CSV", "a,b\r\n"}})));
     const QByteArray before = readFile(target);
@@ -352,15 +524,18 @@ void TestPostal::searchPathPrefersSoundTable()
     QCOMPARE(paths.first(), start + u'/' + PostalTable::fileName());
     QCOMPARE(paths[1], share + u'/' + PostalTable::fileName());
 
-    QString error;
-    QVERIFY(!PostalImport::openFirst(paths, &error));
-    QVERIFY(error.contains(PostalTable::fileName()));
+    PostalImport::Found found = PostalImport::openFirst(paths);
+    QVERIFY(!found.table);
+    QVERIFY(found.passedOver.isEmpty());
     QVERIFY(writeFile(paths[1], fixtureTable(dir)));
-    // A damaged table in the start directory does not hide the installed one.
+    // A damaged table in the start directory does not hide the installed one, and says why.
     QVERIFY(writeFile(paths[0], "damaged"));
-    const auto table = PostalImport::openFirst(paths, &error);
-    QVERIFY(table);
-    QCOMPARE(int(table->lookup(1000001).size()), 1);
+    found = PostalImport::openFirst(paths);
+    QVERIFY(found.table);
+    QCOMPARE(found.path, paths[1]);
+    QCOMPARE(int(found.table->lookup(1000001).size()), 1);
+    QCOMPARE(found.passedOver.size(), 1);
+    QVERIFY2(found.passedOver[0].contains(paths[0]), qPrintable(found.passedOver[0]));
 }
 
 void TestPostal::toolChiyodaFromBuiltTable()
@@ -428,6 +603,50 @@ void TestPostal::toolImport()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.contains("zip"));
     QCOMPARE(readFile(dir.filePath(PostalTable::fileName())), before);
+}
+
+void TestPostal::toolImportNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("because");
+    QTest::newRow("named pipe") << "fifo" << "名前付きパイプ";
+    QTest::newRow("folder") << "folder" << "フォルダ";
+    QTest::newRow("missing") << "missing" << "no such file";
+}
+
+void TestPostal::toolImportNoRegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, because);
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("utf_ken_all.zip"));
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(toNativeName(archive).constData(), 0600), 0);
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkdir(archive));
+    const QString table = dir.filePath(PostalTable::fileName());
+    QVERIFY(writeFile(table, "the old table"));
+    const ProcessRun run = runProcess(tool(), {QStringLiteral("postal"), QStringLiteral("--start-dir"), dir.path(),
+                                               QStringLiteral("--import"), archive});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(QString::fromUtf8(run.err).contains(because), run.err.constData());
+    QCOMPARE(readFile(table), QByteArray("the old table"));
+}
+
+void TestPostal::toolPassesOverRefusedTable()
+{
+    // The start folder's table is refused, said, and the build's table answers.
+    QTemporaryDir dir;
+    std::vector<PostalEntry> entries(PostalTable::kMaxRowsPerCode + 1, entry(1000001, QStringLiteral("偽")));
+    QVERIFY(writeFile(dir.filePath(PostalTable::fileName()), PostalTable::build(entries)));
+    const ProcessRun run = runProcess(tool(), {QStringLiteral("postal"), QStringLiteral("--start-dir"), dir.path(),
+                                               QStringLiteral("1000001")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("\"town\":\"千代田\""), run.out.constData());
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(dir.filePath(PostalTable::fileName())) && err.contains(QStringLiteral("100-0001"))
+                 && err.contains(QStringLiteral("using")),
+             run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestPostal)
