@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <cmath>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,11 +13,6 @@
 namespace mivo {
 
 namespace {
-
-QString refused(const QString &path, const QString &why)
-{
-    return QStringLiteral("背景画像「%1」を表示できません: %2").arg(path, why);
-}
 
 // A PNG ends with its IEND chunk, a JPEG with the end-of-image marker; a file cut short by a
 // copy or a download lacks it, and the decoders would show what they got without a word.
@@ -27,9 +24,19 @@ bool looksComplete(const QByteArray &data, const QByteArray &format)
     return tail.contains(QByteArray("\xFF\xD9", 2));
 }
 
+int millimetres(int pixels, int dpi)
+{
+    return int(std::lround(pixels * 25.4 / dpi));
+}
+
 } // namespace
 
-PreviewPicture::Loaded PreviewPicture::load(const QString &path)
+QString PreviewPicture::refused(const QString &path, const QString &why)
+{
+    return QStringLiteral("背景画像「%1」を表示できません: %2").arg(path, why);
+}
+
+PreviewPicture::Loaded PreviewPicture::load(const QString &path, int dpi)
 {
     if (path.isEmpty())
         return {};
@@ -77,6 +84,15 @@ PreviewPicture::Loaded PreviewPicture::load(const QString &path)
                                       .arg(size.width())
                                       .arg(size.height())
                                       .arg(kMaxPixels / 10000))};
+    if (dpi > 0 && (size.width() > kMaxInches * dpi || size.height() > kMaxInches * dpi))
+        return {{}, refused(path, QStringLiteral("%1 × %2 画素は %3 dpi で %4 × %5 mm になり、用紙として大きすぎます"
+                                                 " (一辺 %6 mm まで)。読み取り解像度を確かめてください")
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .arg(dpi)
+                                      .arg(millimetres(size.width(), dpi))
+                                      .arg(millimetres(size.height(), dpi))
+                                      .arg(std::lround(kMaxInches * 25.4)))};
     if (!looksComplete(data, format))
         return {{}, refused(path, QStringLiteral("画像が途中で切れています"))};
     // The header may lie about the size; the decoder must not allocate past the cap either.

@@ -60,7 +60,7 @@ void PreviewScan::decode()
     if (m_decoded)
         return;
     m_decoded = true;
-    PreviewPicture::Loaded loaded = PreviewPicture::load(m_path);
+    PreviewPicture::Loaded loaded = PreviewPicture::load(m_path, m_dpi);
     m_note = loaded.note;
     m_original = loaded.image;
     m_size = m_original.isNull() ? QSize() : m_original.size();
@@ -81,7 +81,9 @@ const QImage &PreviewScan::scaledFor(double pixelsPerInch)
     if (m_path.isEmpty() || m_scaledFor == pixelsPerInch)
         return m_scaled;
     decode();
-    m_scaled = SlipPreviewPage::scaledBackground(m_original, m_dpi, pixelsPerInch);
+    SlipPreviewPage::Scaled scaled = SlipPreviewPage::scaledBackground(m_path, m_original, m_dpi, pixelsPerInch, pageInches());
+    m_scaled = std::move(scaled.image);
+    m_scaleNote = std::move(scaled.note);
     m_scaledFor = pixelsPerInch;
     if (!m_scaled.isNull())
         kept() = Kept{m_path, m_dpi, m_fileSize, m_modified, m_size, pixelsPerInch, m_scaled};

@@ -23,10 +23,11 @@ public:
 
     // The page's size: the slip form, or the scan when that is larger.
     QSizeF pageInches() const;
-    // The scan at pixelsPerInch, ready to lay over the page; null without a usable scan.
+    // The scan at pixelsPerInch, ready to lay over the page; null without a usable scan, or
+    // when it cannot be had at that scale.
     const QImage &scaledFor(double pixelsPerInch);
     // Why the scan is not shown, for the status line; empty when it is, or when there is none.
-    const QString &note() const { return m_note; }
+    const QString &note() const { return m_note.isEmpty() ? m_scaleNote : m_note; }
     bool hasPicture() const { return m_size.isValid() && m_note.isEmpty(); }
 
     // Forgets the picture kept for the run (tests, and a scan replaced under the same name
@@ -45,7 +46,8 @@ private:
     bool m_decoded = false;
     QImage m_scaled;
     double m_scaledFor = 0;
-    QString m_note;
+    QString m_note;       // the file is refused
+    QString m_scaleNote;  // the scan cannot be shown at the scale asked last; the page keeps its size
 };
 
 } // namespace mivo

@@ -3,6 +3,7 @@
 #include "platform/printers/ImagePrinter.h"
 
 #include "print/CalibrationSheet.h"
+#include "print/PreviewPicture.h"
 #include "print/PrintCommand.h"
 #include "shipment/Shipment.h"
 
@@ -22,15 +23,31 @@ QSizeF SlipPreviewPage::pageInches(const QImage &background, int backgroundDpi)
     return form;
 }
 
-QImage SlipPreviewPage::scaledBackground(const QImage &background, int backgroundDpi, double pixelsPerInch)
+SlipPreviewPage::Scaled SlipPreviewPage::scaledBackground(const QString &path, const QImage &background,
+                                                          int backgroundDpi, double pixelsPerInch, QSizeF pageInches)
 {
     if (background.isNull() || backgroundDpi <= 0 || pixelsPerInch <= 0)
         return {};
+    // What lies past the page is never seen: a scan larger than the page costs no more than it.
+    const QSize shown(std::min(background.width(), std::max(1, int(std::ceil(pageInches.width() * backgroundDpi)))),
+                      std::min(background.height(), std::max(1, int(std::ceil(pageInches.height() * backgroundDpi)))));
     const double factor = pixelsPerInch / backgroundDpi;
-    const QSize size(std::max(1, int(std::lround(background.width() * factor))),
-                     std::max(1, int(std::lround(background.height() * factor))));
-    return background.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_RGB32);
+    const double width = std::max(1.0, std::round(shown.width() * factor));
+    const double height = std::max(1.0, std::round(shown.height() * factor));
+    if (width * height > double(PreviewPicture::kMaxPixels))
+        return {{}, PreviewPicture::refused(path, QStringLiteral("この倍率では %1 × %2 画素になり大きすぎます (上限 %3 万画素)。"
+                                                                 "倍率を下げてください")
+                                                      .arg(qint64(width))
+                                                      .arg(qint64(height))
+                                                      .arg(PreviewPicture::kMaxPixels / 10000))};
+    const QImage part = shown == background.size() ? background : background.copy(QRect(QPoint(0, 0), shown));
+    QImage scaled = part.scaled(QSize(int(width), int(height)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+    if (scaled.isNull())
+        return {{}, PreviewPicture::refused(path, QStringLiteral("%1 × %2 画素に拡大するメモリがありません")
+                                                      .arg(qint64(width))
+                                                      .arg(qint64(height)))};
+    return {scaled, {}};
 }
 
 void SlipPreviewPage::multiply(QImage &page, const QImage &scaledBackground)

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSizeF>
+#include <QString>
 
 namespace mivo {
 
@@ -17,9 +18,16 @@ public:
     // The slip form, and the scan when it is larger.
     static QSizeF pageInches(const QImage &background, int backgroundDpi);
 
-    // The scan at the screen's scale, ready to lay over a page drawn at pixelsPerInch. Done
-    // once per scale: it is the slow part of showing a page.
-    static QImage scaledBackground(const QImage &background, int backgroundDpi, double pixelsPerInch);
+    struct Scaled {
+        QImage image;  // null without a scan, or when it cannot be scaled
+        QString note;  // why a scan is not shown; empty when it is, or when there is none
+    };
+    // The part of the scan at path that lies on a page of pageInches, at the screen's scale,
+    // ready to lay over the page drawn at pixelsPerInch. Done once per scale: it is the slow
+    // part of showing a page. Past PreviewPicture::kMaxPixels, or when its memory cannot be had,
+    // the scan is left out with a note.
+    static Scaled scaledBackground(const QString &path, const QImage &background, int backgroundDpi,
+                                   double pixelsPerInch, QSizeF pageInches);
 
     // Lays the scan over the drawn page as toner lies on a pre-printed form: each pixel the
     // darker of the two mixed by multiplication, so white text backgrounds hide nothing.

@@ -99,10 +99,15 @@ int runPreview(const QStringList &args)
         QImage page = printer.image();
         size = page.size();
         // A picture that cannot be used leaves the page white, and says why.
-        const PreviewPicture::Loaded background = PreviewPicture::load(options.background);
+        const PreviewPicture::Loaded background = PreviewPicture::load(options.background, options.backgroundDpi);
         if (!background.note.isEmpty())
             warn(background.note);
-        SlipPreviewPage::multiply(page, SlipPreviewPage::scaledBackground(background.image, options.backgroundDpi, options.dpi));
+        const SlipPreviewPage::Scaled scaled = SlipPreviewPage::scaledBackground(
+            options.background, background.image, options.backgroundDpi, options.dpi,
+            QSizeF(ImagePrinter::kFormWidthInches, ImagePrinter::kFormHeightInches));
+        if (!scaled.note.isEmpty())
+            warn(scaled.note);
+        SlipPreviewPage::multiply(page, scaled.image);
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         if (!page.save(&buffer, "PNG"))

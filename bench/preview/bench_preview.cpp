@@ -1,6 +1,10 @@
 // "印刷確認" from the key to the page on screen, with and without the scan of a blank form of
 // A4 size at 300 dpi behind it; the memory that scan costs while the preview is open; and one
 // zoom step. Runs on the offscreen platform when no display is set.
+//
+// With MIVO_PREVIEW_PEAK_SCAN set, it opens one preview instead and ends: over that scan,
+// registered at MIVO_PREVIEW_PEAK_DPI, zoomed to MIVO_PREVIEW_PEAK_PERCENT, its status line on
+// standard output. run_preview_memory_bench reads the peak memory of such runs.
 
 #include "app/SlipPreviewDialog.h"
 #include "session/MainSession.h"
@@ -13,11 +17,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace mivo;
@@ -177,6 +183,20 @@ void BM_ZoomStep_A4Background(benchmark::State &state)
     }
 }
 
+// One F5 and a zoom, nothing else in the process.
+int peakRun(const QString &scan, int dpi, int percent)
+{
+    Fixture f(scan, dpi);
+    SlipPreviewDialog dialog(f.session);
+    dialog.show();
+    QApplication::processEvents();
+    dialog.zoom().setPercent(percent);
+    dialog.refresh();
+    QApplication::processEvents();
+    std::printf("%s\n", dialog.Label_Status->text().toUtf8().constData());
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_F5ToPreviewShown_NoBackground)->Unit(benchmark::kMillisecond);
@@ -193,6 +213,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installFontSubstitutes();
+    if (!qEnvironmentVariableIsEmpty("MIVO_PREVIEW_PEAK_SCAN"))
+        return peakRun(qEnvironmentVariable("MIVO_PREVIEW_PEAK_SCAN"), qEnvironmentVariableIntValue("MIVO_PREVIEW_PEAK_DPI"),
+                       qEnvironmentVariableIntValue("MIVO_PREVIEW_PEAK_PERCENT"));
     QTemporaryDir dir;
     g_dir = &dir;
     benchmark::Initialize(&argc, argv);

@@ -5,7 +5,6 @@
 #include "platform/printers/PrinterErrors.h"
 
 #include <QDir>
-#include <QTemporaryFile>
 
 namespace mivo {
 
@@ -281,7 +280,7 @@ void CupsPrinter::endDoc()
 {
     // libcups sends a job from a file: the page's spool, readable by this user only, goes by its
     // name (the helper, where there is one, runs as the same user) and is removed after.
-    const std::unique_ptr<QTemporaryFile> spool = m_page.finish();
+    const std::unique_ptr<PdfPage::Spool> spool = m_page.finish();
     const Selection &s = selected();
     std::vector<std::pair<QString, QString>> options;
     if (s.media && !s.media->name.isEmpty())

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QTemporaryFile>
 
 #include <sys/stat.h>
 
@@ -89,7 +88,7 @@ PrinterCanvas &PdfFilePrinter::canvas()
 
 void PdfFilePrinter::endDoc()
 {
-    std::unique_ptr<QTemporaryFile> spool;
+    std::unique_ptr<PdfPage::Spool> spool;
     try {
         spool = m_page.finish();
     } catch (const ENkPrinter &e) {

@@ -1,13 +1,18 @@
 #include "platform/printers/PdfPage.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileName.h"
 #include "platform/printers/PainterCanvas.h"
 #include "platform/printers/PrinterErrors.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mivo {
 
@@ -55,6 +60,35 @@ private:
 
 } // namespace
 
+std::unique_ptr<PdfPage::Spool> PdfPage::Spool::create()
+{
+    QByteArray folder = qgetenv("TMPDIR");
+    if (folder.isEmpty())
+        folder = "/tmp";
+    while (folder.size() > 1 && folder.endsWith('/'))
+        folder.chop(1);
+    QByteArray name = folder + "/mivo-job-XXXXXX.pdf";
+    // mkostemps creates the file anew under a name nobody can guess, with mode 0600.
+    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        throw ENkPrinter(PrinterErrors::spoolUnavailable(fromNativeName(folder) + QStringLiteral(": ") + qt_error_string(errno)));
+    std::unique_ptr<Spool> spool(new Spool(fromNativeName(name)));
+    if (!spool->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(name.constData());
+        spool->m_name.clear();
+        throw ENkPrinter(PrinterErrors::spoolUnavailable(spool->errorString()));
+    }
+    return spool;
+}
+
+PdfPage::Spool::~Spool()
+{
+    close();
+    if (!m_name.isEmpty())
+        ::unlink(toNativeName(m_name).constData());
+}
+
 PdfPage::PdfPage() = default;
 
 PdfPage::~PdfPage()
@@ -70,10 +104,7 @@ void PdfPage::begin(const QString &title, const QPageLayout &layout, int xDpi, i
         throw ENkPrinter(PrinterErrors::badResolution(xDpi, yDpi));
     // QPdfWriter rather than a QPrinter in PDF mode: every QPrinter first opens the system's
     // default printer, which costs the print service two queries and a PPD download.
-    // Private to this process (mode 0600), and removed with the object.
-    auto spool = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("mivo-job-XXXXXX.pdf")));
-    if (!spool->open())
-        throw ENkPrinter(PrinterErrors::spoolUnavailable(spool->errorString()));
+    std::unique_ptr<Spool> spool = Spool::create();
     auto buffer = std::make_unique<SpoolBuffer>(*spool);
     auto writer = std::make_unique<QPdfWriter>(buffer.get());
     writer->setTitle(title);
@@ -112,7 +143,7 @@ PainterCanvas &PdfPage::canvas()
     return *m_canvas;
 }
 
-std::unique_ptr<QTemporaryFile> PdfPage::finish()
+std::unique_ptr<PdfPage::Spool> PdfPage::finish()
 {
     if (!isOpen())
         throw ENkPrinter(PrinterErrors::docNotStarted());
@@ -122,7 +153,7 @@ std::unique_ptr<QTemporaryFile> PdfPage::finish()
     m_writer.reset();
     const bool written = static_cast<SpoolBuffer *>(m_spoolBuffer.get())->flushPending();
     m_spoolBuffer.reset();
-    std::unique_ptr<QTemporaryFile> spool = std::move(m_spool);
+    std::unique_ptr<Spool> spool = std::move(m_spool);
     // Qt's PDF output does not check its writes: a full disk shows on the file alone.
     if (!written || !spool->flush() || spool->error() != QFileDevice::NoError)
         throw ENkPrinter(PrinterErrors::spoolUnavailable(spool->errorString()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QPageLayout>
 #include <QString>
 
@@ -9,7 +10,6 @@
 class QIODevice;
 class QPainter;
 class QPdfWriter;
-class QTemporaryFile;
 
 namespace mivo {
 
@@ -22,6 +22,24 @@ class PainterCanvas;
 // spool on itself, where a failed write shows.
 class PdfPage {
 public:
+    // The spool: created exclusively, readable by this user alone (mode 0600), in the temporary
+    // folder (TMPDIR, else /tmp) taken as its bytes, and removed when dropped. QTemporaryFile
+    // would decode TMPDIR, and a name that is no UTF-8 would lead to another folder or none.
+    class Spool : public QFile {
+    public:
+        static std::unique_ptr<Spool> create();
+        ~Spool() override;
+        Spool(const Spool &) = delete;
+        Spool &operator=(const Spool &) = delete;
+
+        // Lossless (platform/FileName): toNativeName gives the bytes it was created under.
+        QString fileName() const override { return m_name; }
+
+    private:
+        explicit Spool(QString name) : m_name(std::move(name)) {}
+        QString m_name;
+    };
+
     PdfPage();
     ~PdfPage();
     PdfPage(const PdfPage &) = delete;
@@ -37,12 +55,12 @@ public:
     void newPage();
     // Completes the last page and hands over the PDF document: its spool file, read from the
     // start, removed when it is dropped.
-    std::unique_ptr<QTemporaryFile> finish();
+    std::unique_ptr<Spool> finish();
     // Drops the page.
     void discard();
 
 private:
-    std::unique_ptr<QTemporaryFile> m_spool;
+    std::unique_ptr<Spool> m_spool;
     std::unique_ptr<QIODevice> m_spoolBuffer;  // between the writer and the spool
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;

@@ -94,6 +94,7 @@ private slots:
     void arrowsScrollAndEscCloses();
     void f11PrintsWithTheQuestion_data();
     void f11PrintsWithTheQuestion();
+    void unusablePictureLeavesAWhitePage_data();
     void unusablePictureLeavesAWhitePage();
     void badOffsetIsSaidInTheStatusLine();
     void calibrationSheetThenStore();
@@ -198,26 +199,53 @@ void TestPreviewDialog::f11PrintsWithTheQuestion()
     QCOMPARE(printer.log().contains(QStringLiteral("text 776 1999 山田太郎")), yes);
 }
 
+void TestPreviewDialog::unusablePictureLeavesAWhitePage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("FIFO") << "fifo" << 300 << "通常のファイルではありません";
+    // A page of 25 × 35 inches, at 400 % half a gigabyte of pixels twice over.
+    QTest::newRow("A4 at 150 dpi registered as 50 dpi") << "a4" << 50 << "読み取り解像度を確かめてください";
+}
+
 void TestPreviewDialog::unusablePictureLeavesAWhitePage()
 {
+    QFETCH(QString, kind);
+    QFETCH(int, dpi);
+    QFETCH(QString, note);
+
     QTemporaryDir dir;
     RecordingPrinter printer = recordingPrinter();
     MainSession session(printer);
     fill(session.shipment(), dir.path());
-    const QString fifo = dir.filePath(QStringLiteral("scan.png"));
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString picture = dir.filePath(QStringLiteral("scan.png"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+    } else {
+        QImage grey(1240, 1754, QImage::Format_Grayscale8);
+        grey.fill(200);
+        QVERIFY(grey.save(picture));
+    }
     SlipPreviewDialog dialog(session);
-    dialog.setBackground(fifo, 300);
+    dialog.setBackground(picture, dpi);
 
     // Registered for the feed in a file of its own, whatever the picture is.
     const PreviewBackground::Entry stored = PreviewBackground::read(dir.path(), QStringLiteral("手差し"));
-    QCOMPARE(stored.picture, fifo);
-    QCOMPARE(stored.dpi, 300);
+    QCOMPARE(stored.picture, picture);
+    QCOMPARE(stored.dpi, dpi);
     QVERIFY(!QFile::exists(PrinterRegistration::path(dir.path())));
-    QVERIFY2(dialog.Label_Status->text().contains(QStringLiteral("通常のファイルではありません")),
-             qPrintable(dialog.Label_Status->text()));
-    // White where no text is.
-    QCOMPARE(dialog.page().pixel(5, dialog.page().height() - 5), qRgb(255, 255, 255));
+    // The form alone, white where no text is, at every zoom step.
+    const double screen = dialog.zoom().screenDpi();
+    for (int percent : {100, 400}) {
+        dialog.zoom().setPercent(percent);
+        dialog.refresh();
+        QVERIFY2(dialog.Label_Status->text().contains(note), qPrintable(dialog.Label_Status->text()));
+        QCOMPARE(dialog.page().size(), QSize(int(std::lround(8.5 * screen * percent / 100)),
+                                             int(std::lround(4.0 * screen * percent / 100))));
+        QCOMPARE(dialog.page().pixel(5, dialog.page().height() - 5), qRgb(255, 255, 255));
+    }
 
     // Another feed has no picture of its own.
     session.shipment().ComboBox_SEL = 1;

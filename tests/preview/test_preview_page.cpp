@@ -72,6 +72,13 @@ QByteArray pngClaiming(int width, int height)
     return png;
 }
 
+QByteArray greyPng(QSize size)
+{
+    QImage grey(size, QImage::Format_Grayscale8);
+    grey.fill(200);
+    return encoded(grey, "png");
+}
+
 QImage scan()
 {
     QImage image(300, 200, QImage::Format_RGB32);
@@ -141,32 +148,38 @@ private slots:
     void scanUnderTheText();
     void badOffsetRaisesAsAPrint();
     void keptScanFollowsItsFile();
+    void scanAtTheScreensScale_data();
+    void scanAtTheScreensScale();
 };
 
 void TestPreviewPage::hostilePictures_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("note");
+    QTest::addColumn<int>("dpi");
 
-    QTest::newRow("20000 × 20000 PNG") << "huge" << "20000 × 20000 画素は大きすぎます";
-    QTest::newRow("8000 × 8000 PNG, past the cap") << "over cap" << "大きすぎます";
-    QTest::newRow("truncated PNG") << "truncated png" << "途中で切れています";
-    QTest::newRow("truncated JPEG") << "truncated jpeg" << "途中で切れています";
-    QTest::newRow("PNG with a damaged body") << "damaged png" << "壊れています";
-    QTest::newRow("text") << "text" << "PNG か JPEG の画像ではありません";
-    QTest::newRow("BMP") << "bmp" << "PNG か JPEG の画像ではありません";
-    QTest::newRow("empty file") << "empty" << "PNG か JPEG の画像ではありません";
-    QTest::newRow("FIFO") << "fifo" << "通常のファイルではありません";
-    QTest::newRow("link to a FIFO") << "link to fifo" << "通常のファイルではありません";
-    QTest::newRow("folder") << "folder" << "通常のファイルではありません";
-    QTest::newRow("missing") << "missing" << "ファイルがありません";
-    QTest::newRow("dangling link") << "dangling" << "ファイルがありません";
+    QTest::newRow("20000 × 20000 PNG") << "huge" << "20000 × 20000 画素は大きすぎます" << 300;
+    QTest::newRow("8000 × 8000 PNG, past the cap") << "over cap" << "大きすぎます" << 300;
+    QTest::newRow("truncated PNG") << "truncated png" << "途中で切れています" << 300;
+    QTest::newRow("truncated JPEG") << "truncated jpeg" << "途中で切れています" << 300;
+    QTest::newRow("PNG with a damaged body") << "damaged png" << "壊れています" << 300;
+    QTest::newRow("text") << "text" << "PNG か JPEG の画像ではありません" << 300;
+    QTest::newRow("BMP") << "bmp" << "PNG か JPEG の画像ではありません" << 300;
+    QTest::newRow("empty file") << "empty" << "PNG か JPEG の画像ではありません" << 300;
+    QTest::newRow("FIFO") << "fifo" << "通常のファイルではありません" << 300;
+    QTest::newRow("link to a FIFO") << "link to fifo" << "通常のファイルではありません" << 300;
+    QTest::newRow("folder") << "folder" << "通常のファイルではありません" << 300;
+    QTest::newRow("A4 at 600 dpi registered as 50 dpi")
+        << "a4" << "4960 × 7016 画素は 50 dpi で 2520 × 3564 mm になり、用紙として大きすぎます" << 50;
+    QTest::newRow("missing") << "missing" << "ファイルがありません" << 300;
+    QTest::newRow("dangling link") << "dangling" << "ファイルがありません" << 300;
 }
 
 void TestPreviewPage::hostilePictures()
 {
     QFETCH(QString, kind);
     QFETCH(QString, note);
+    QFETCH(int, dpi);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("scan"));
@@ -203,9 +216,11 @@ void TestPreviewPage::hostilePictures()
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("scan")));
     } else if (kind == QLatin1String("dangling")) {
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.png")), path));
+    } else if (kind == QLatin1String("a4")) {
+        write(path, greyPng(QSize(4960, 7016)));
     }
 
-    const PreviewPicture::Loaded loaded = PreviewPicture::load(path);
+    const PreviewPicture::Loaded loaded = PreviewPicture::load(path, dpi);
     QVERIFY(loaded.image.isNull());
     QVERIFY2(loaded.note.contains(note), qPrintable(loaded.note));
     QVERIFY(loaded.note.contains(path));
@@ -234,7 +249,7 @@ void TestPreviewPage::goodPictures()
         path = dir.filePath(QStringLiteral("link"));
         QVERIFY(QFile::link(file, path));
     }
-    const PreviewPicture::Loaded loaded = PreviewPicture::load(path);
+    const PreviewPicture::Loaded loaded = PreviewPicture::load(path, 100);
     QCOMPARE(loaded.note, QString());
     QCOMPARE(loaded.image.size(), QSize(300, 200));
 }
@@ -362,13 +377,18 @@ void TestPreviewPage::scanUnderTheText()
     const double ppi = 96;
     const QSizeF inches = SlipPreviewPage::pageInches(form, 150);
     QCOMPARE(inches, QSizeF(8.5, 4.0));
-    const QImage page = SlipPreviewPage::render(s, printer, ppi, inches, SlipPreviewPage::scaledBackground(form, 150, ppi));
+    const QImage page = SlipPreviewPage::render(s, printer, ppi, inches,
+                                                SlipPreviewPage::scaledBackground(QString(), form, 150, ppi, inches).image);
     QCOMPARE(page.size(), QSize(816, 384));
 
-    // A scan larger than the form makes the page larger, at the scan's physical size.
-    const QImage a4(2480, 3508, QImage::Format_RGB32);
-    QCOMPARE(SlipPreviewPage::pageInches(a4, 300).toSize(), QSizeF(8.5, 3508 / 300.0).toSize());
-    QCOMPARE(SlipPreviewPage::scaledBackground(a4, 300, 96).size(), QSize(794, 1123));
+    // A scan larger than the form makes the page larger, at the scan's physical size; on a page
+    // of the form alone (the tool's), only the part of the scan under it is scaled.
+    QImage a4(2480, 3508, QImage::Format_RGB32);
+    a4.fill(Qt::white);
+    const QSizeF a4Page = SlipPreviewPage::pageInches(a4, 300);
+    QCOMPARE(a4Page.toSize(), QSizeF(8.5, 3508 / 300.0).toSize());
+    QCOMPARE(SlipPreviewPage::scaledBackground(QString(), a4, 300, 96, a4Page).image.size(), QSize(794, 1123));
+    QCOMPARE(SlipPreviewPage::scaledBackground(QString(), a4, 300, 96, QSizeF(8.5, 4.0)).image.size(), QSize(794, 384));
 
     // Multiplied, not pasted: the scan's grey stays under white text backgrounds, black stays.
     QImage top(4, 1, QImage::Format_RGB32);
@@ -428,10 +448,65 @@ void TestPreviewPage::keptScanFollowsItsFile()
     QVERIFY(!changed.hasPicture());
 
     // Another resolution for the same file is another page size.
-    write(path, encoded(QImage(2000, 1000, QImage::Format_RGB32), "png"));
+    write(path, encoded(QImage(1600, 1000, QImage::Format_RGB32), "png"));
     PreviewScan large;
     large.setSource(path, 100);
-    QCOMPARE(large.pageInches(), QSizeF(20.0, 10.0));
+    QCOMPARE(large.pageInches(), QSizeF(16.0, 10.0));
+}
+
+void TestPreviewPage::scanAtTheScreensScale_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<double>("pixelsPerInch");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QSizeF>("pageInches");
+    QTest::addColumn<QSize>("scaled");  // 0 × 0: not shown
+    QTest::addColumn<bool>("refused");  // at every scale
+
+    // 400 % of a 96 dpi screen.
+    QTest::newRow("A4 at 600 dpi registered as 50 dpi, at 400 %")
+        << QSize(4960, 7016) << 50 << 384.0 << "読み取り解像度を確かめてください" << QSizeF(8.5, 4.0) << QSize(0, 0) << true;
+    QTest::newRow("A4 at its own 100 dpi, at 400 %")
+        << QSize(827, 1169) << 100 << 384.0 << "" << QSizeF(8.5, 11.69) << QSize(3176, 4489) << false;
+    QTest::newRow("just past the largest sheet")
+        << QSize(1710, 1000) << 100 << 96.0 << "一辺 432 mm まで" << QSizeF(8.5, 4.0) << QSize(0, 0) << true;
+    QTest::newRow("A4 scaled past the cap")
+        << QSize(827, 1169) << 100 << 1000.0 << "この倍率では 8270 × 11690 画素になり大きすぎます" << QSizeF(8.5, 11.69)
+        << QSize(0, 0) << false;
+}
+
+// The page and the scan under it stay within bounds at any scale, and what is left out is said.
+void TestPreviewPage::scanAtTheScreensScale()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(int, dpi);
+    QFETCH(double, pixelsPerInch);
+    QFETCH(QString, note);
+    QFETCH(QSizeF, pageInches);
+    QFETCH(QSize, scaled);
+    QFETCH(bool, refused);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("form.png"));
+    write(path, greyPng(pixels));
+    PreviewScan::clearKept();
+    PreviewScan scan;
+    scan.setSource(path, dpi);
+    // Before anything is scaled: the page's size decides what the rest costs.
+    QCOMPARE(scan.pageInches().width(), pageInches.width());
+    QVERIFY(std::abs(scan.pageInches().height() - pageInches.height()) < 0.01);
+    const QImage &shown = scan.scaledFor(pixelsPerInch);
+    QCOMPARE(shown.size(), scaled);
+    QVERIFY2(note.isEmpty() ? scan.note().isEmpty() : scan.note().contains(note), qPrintable(scan.note()));
+    if (!note.isEmpty())
+        QVERIFY(scan.note().contains(path));
+    if (!scaled.isEmpty())
+        QCOMPARE(qGray(shown.pixel(shown.width() / 2, shown.height() / 2)), 200);
+
+    // At the size of the screen the scan shows, unless the file itself is refused.
+    QCOMPARE(scan.scaledFor(96).isNull(), refused);
+    QCOMPARE(scan.note().isEmpty(), !refused);
 }
 
 QTEST_MAIN(TestPreviewPage)

@@ -55,6 +55,7 @@ private slots:
     void refused_data();
     void refused();
     void previewOverAScan();
+    void previewWithAnUnusableScan_data();
     void previewWithAnUnusableScan();
     void previewBackgroundArguments_data();
     void previewBackgroundArguments();
@@ -172,18 +173,40 @@ void TestToolCalibrate::previewOverAScan()
     QCOMPARE(qGray(page.pixel(2, 202)), 255);
 }
 
+void TestToolCalibrate::previewWithAnUnusableScan_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("dpi");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("FIFO") << "fifo" << "300" << "通常のファイルではありません";
+    QTest::newRow("A4 at 150 dpi registered as 50 dpi") << "a4" << "50" << "読み取り解像度を確かめてください";
+}
+
+// The slip is drawn on a white page, and standard error says why the scan is not under it.
 void TestToolCalibrate::previewWithAnUnusableScan()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, dpi);
+    QFETCH(QString, note);
+
     QTemporaryDir dir;
-    const QString fifo = dir.filePath(QStringLiteral("form.png"));
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString picture = dir.filePath(QStringLiteral("form.png"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+    } else {
+        QImage grey(1240, 1754, QImage::Format_Grayscale8);
+        grey.fill(128);
+        QVERIFY(grey.save(picture));
+    }
     const QString png = dir.filePath(QStringLiteral("slip.png"));
     const testing::ProcessRun run = tool({QStringLiteral("preview"), QStringLiteral("--png"), png, QStringLiteral("--background"),
-                                          fifo, QStringLiteral("--background-dpi"), QStringLiteral("300")},
+                                          picture, QStringLiteral("--background-dpi"), dpi},
                                          sampleShipment());
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("通常のファイルではありません")), run.err.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(note), run.err.constData());
     const QImage page(png);
+    QCOMPARE(page.size(), QSize(2550, 1200));
     QCOMPARE(qGray(page.pixel(2, 2)), 255);
 }
 
