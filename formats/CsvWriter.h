@@ -10,8 +10,8 @@ namespace mivo {
 // spreadsheet knows the encoding), fields separated by commas, every record ended by CR LF. A
 // field holding a comma, a quote or a line break is quoted with its quotes doubled (RFC 4180).
 // A field a spreadsheet would take for a formula (one starting with =, +, -, @, a tab or a CR)
-// gets an apostrophe in front, so a name from an order mail stays a name; a minus before a
-// digit is a number and stays as it is.
+// gets an apostrophe in front, so a name from an order mail stays a name; a negative number and
+// nothing more ("-12", "-1.5") stays as it is.
 class CsvWriter {
 public:
     CsvWriter();

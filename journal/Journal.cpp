@@ -1,6 +1,8 @@
 #include "journal/Journal.h"
 
 #include "formats/ShipmentJson.h"
+#include "platform/FileIo.h"
+#include "platform/FileName.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -12,10 +14,14 @@
 #include <QVariant>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <memory>
 
 namespace mivo {
 
@@ -56,6 +62,34 @@ QString isoUtc(const QDateTime &when)
 
 QAtomicInteger<quint64> g_connections;
 
+// A forget works in steps of this long at most, each its own transaction, and pauses between
+// them longer than SQLite's longest sleep between two tries of a waiting writer (100 ms): a print
+// waiting its busy time finds the journal free within a step and a pause, never shut out for the
+// whole forget as by one transaction (a half-gigabyte journal held it for six seconds).
+constexpr int kForgetStepMs = 50;
+constexpr int kForgetPauseMs = 120;
+// Entries deleted by one statement of a step; the step ends after the statement that passes its
+// time.
+constexpr int kForgetChunk = 32;
+
+// The file's name for SQLite, as a URI with its bytes percent-encoded: SQLite takes a plain name
+// as UTF-8, and Qt would hand it bytes that are no UTF-8 as U+FFFD, which names another file.
+QByteArray fileUri(const QByteArray &name)
+{
+    // An empty authority before an absolute name, so a name starting with two slashes stays one.
+    return (name.startsWith('/') ? QByteArray("file://") : QByteArray("file:")) + name.toPercentEncoding("/");
+}
+
+QString ownerText(uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return u"%1, uid %2"_s.arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return u"uid %1"_s.arg(uid);
+}
+
 // A null QString binds as SQL NULL; the columns hold empty text instead.
 QVariant bound(const QVariant &value)
 {
@@ -72,12 +106,26 @@ QString Journal::path(const QString &startDir)
 }
 
 Journal::Journal(const QString &file, Access access, int busyMs)
-    : m_file(file), m_connection(u"mivo_journal_%1"_s.arg(g_connections.fetchAndAddRelaxed(1)))
+    : m_file(file), m_connection(u"mivo_journal_%1"_s.arg(g_connections.fetchAndAddRelaxed(1))), m_busyMs(busyMs),
+      m_readOnly(access == Access::Read)
 {
-    // SQLite would open a folder, a FIFO or a device as readily as a file; a link could lead
-    // the personal data anywhere.
+    QByteArray name = toNativeName(file);
     struct stat info {};
-    const QByteArray name = QFile::encodeName(file);
+    if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        // A user may keep the journal elsewhere; a link someone else could have put here would
+        // lead the personal data anywhere. SQLite puts the log beside the file the link names.
+        if (!FileIo::isTrustedLink(file))
+            fail(u"開けません"_s, FileIo::untrustedLinkText());
+        const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr), &std::free);
+        if (!resolved && errno == ENOENT && access == Access::Read) {
+            m_empty = true;
+            return;
+        }
+        if (!resolved)
+            fail(u"開けません"_s, errno == ENOENT ? u"リンク先がありません"_s : qt_error_string(errno));
+        name = resolved.get();
+    }
+    // SQLite would open a folder, a FIFO or a device as readily as a file.
     if (::lstat(name.constData(), &info) == 0) {
         if (!S_ISREG(info.st_mode))
             fail(u"開けません"_s, u"通常のファイルではありません"_s);
@@ -94,18 +142,61 @@ Journal::Journal(const QString &file, Access access, int busyMs)
         if (fd >= 0)
             ::close(fd);
     }
+    checkFiles(name);
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-    if (!db.isValid())
-        fail(u"開けません"_s, u"Qt の SQLite ドライバがありません (libqt6sql6-sqlite)"_s);
-    db.setDatabaseName(file);
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(busyMs));
-    if (!db.open())
-        fail(u"開けません"_s, db.lastError().text());
-    openSchema(access, busyMs);
+    try {
+        if (access == Access::Write) {
+            // rw, not rwc: a file removed since it was looked at is not made again with SQLite's mode.
+            connect(name, "?mode=rw");
+            openSchema(access, busyMs);
+        } else {
+            try {
+                connect(name, "?mode=ro");
+                openSchema(access, busyMs);
+            } catch (const EJournal &) {
+                // In a folder the user may not write, SQLite cannot make the index beside the
+                // file that a read of a logged journal needs. With no log to read, nobody is
+                // writing it (a writer's log would be there), and the file alone is the journal.
+                const std::exception_ptr first = std::current_exception();
+                struct stat log {};
+                const QByteArray logName = name + "-wal";
+                if (::lstat(logName.constData(), &log) == 0 && log.st_size > 0)
+                    throw;
+                disconnect();
+                try {
+                    connect(name, "?immutable=1");
+                    openSchema(access, busyMs);
+                } catch (const EJournal &) {
+                    std::rethrow_exception(first);
+                }
+            }
+        }
+        // Once more now that the log and its index are there: one planted between the look
+        // above and SQLite's open is refused as well.
+        checkFiles(name);
+    } catch (...) {
+        disconnect();
+        throw;
+    }
 }
 
 Journal::~Journal()
+{
+    disconnect();
+}
+
+void Journal::connect(const QByteArray &name, const char *parameters)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    if (!db.isValid())
+        fail(u"開けません"_s, u"Qt の SQLite ドライバがありません (libqt6sql6-sqlite)"_s);
+    db.setDatabaseName(QString::fromLatin1(fileUri(name) + parameters));
+    db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(m_busyMs));
+    if (!db.open())
+        fail(u"開けません"_s, db.lastError().text());
+}
+
+void Journal::disconnect()
 {
     if (m_connection.isEmpty() || !QSqlDatabase::contains(m_connection))
         return;
@@ -114,6 +205,31 @@ Journal::~Journal()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
+}
+
+void Journal::checkFiles(const QByteArray &name) const
+{
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QByteArray file = name + suffix;
+        const QString shown = fromNativeName(file.mid(file.lastIndexOf('/') + 1));
+        struct stat info {};
+        if (::lstat(file.constData(), &info) != 0) {
+            // SQLite makes what is missing, with the file's own mode and owner.
+            if (errno == ENOENT)
+                continue;
+            fail(u"開けません"_s, u"%1: %2"_s.arg(shown, qt_error_string(errno)));
+        }
+        if (S_ISLNK(info.st_mode))
+            fail(u"開けません"_s, u"%1 はリンクです。履歴のファイルは、リンクを取り除いてから使ってください"_s.arg(shown));
+        if (!S_ISREG(info.st_mode))
+            fail(u"開けません"_s, u"%1 は通常のファイルではありません"_s.arg(shown));
+        if (info.st_uid != ::geteuid())
+            fail(u"開けません"_s, u"%1 は他のユーザー (%2) のファイルです。中身を確かめて取り除くか、"
+                                  "他の人が書き込めないフォルダで使ってください"_s.arg(shown, ownerText(info.st_uid)));
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            fail(u"開けません"_s, u"%1 は他のユーザーも書き込めます。chmod go-w %1 で自分だけが書けるようにしてください"_s
+                                     .arg(shown));
+    }
 }
 
 void Journal::fail(const QString &what, const QString &why) const
@@ -153,6 +269,11 @@ void Journal::openSchema(Access access, int busyMs)
         return;
     }
     if (access == Access::Write) {
+        // A forget gives space back in short steps (incremental_vacuum), where a VACUUM would
+        // lock out every print for as long as it rewrites the file. SQLite takes the mode only
+        // before a file has its first page: a journal made before keeps its own.
+        if (version == 0)
+            q.exec(u"PRAGMA auto_vacuum = INCREMENTAL"_s);
         // The log survives a killed program; a commit need not wait for the disk, which only a
         // power loss could cost the last entries of.
         // SQLite does not wait on its busy timeout for the switch while another program makes
@@ -211,7 +332,7 @@ qint64 Journal::append(JournalEntry &entry)
 
 std::vector<qint64> Journal::appendAll(std::span<JournalEntry> entries, const Progress &progress)
 {
-    if (m_empty)
+    if (m_empty || m_readOnly)
         fail(u"書けません"_s, u"読むために開いた履歴です"_s);
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
@@ -420,16 +541,113 @@ qint64 Journal::forgetBefore(const QDateTime &before)
 {
     if (m_empty)
         return 0;
+    if (m_readOnly)
+        fail(u"消せません"_s, u"読むために開いた履歴です"_s);
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    q.prepare(u"DELETE FROM entries WHERE printed_at < ?"_s);
-    q.addBindValue(isoUtc(before));
-    if (!q.exec())
+    // What a deleted entry held is overwritten with zeros where it was, in the pages that stay
+    // and in those that become free: without a VACUUM, no free page keeps a name or an address.
+    if (!q.exec(u"PRAGMA secure_delete = ON"_s))
         fail(u"消せません"_s, q.lastError().text());
-    const qint64 deleted = q.numRowsAffected();
-    // Deleted rows stay readable in free pages and in the log until the file is rebuilt.
-    if (!q.exec(u"VACUUM"_s) || !q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s))
-        fail(u"消した分を詰められません"_s, q.lastError().text());
+
+    QSqlQuery chunk(db);
+    chunk.prepare(u"DELETE FROM entries WHERE id IN "
+                  "(SELECT id FROM entries WHERE printed_at < ? ORDER BY printed_at LIMIT %1)"_s.arg(kForgetChunk));
+    const QString until = isoUtc(before);
+    qint64 deleted = 0;
+    for (bool more = true; more;) {
+        if (!q.exec(u"BEGIN IMMEDIATE"_s))
+            fail(u"消せません"_s, q.lastError().text());
+        QElapsedTimer step;
+        step.start();
+        qint64 inStep = 0;
+        do {
+            chunk.addBindValue(until);
+            if (!chunk.exec()) {
+                const QString why = chunk.lastError().text();
+                q.exec(u"ROLLBACK"_s);
+                fail(u"消せません"_s, why);
+            }
+            const int n = chunk.numRowsAffected();
+            inStep += n;
+            more = n == kForgetChunk;
+        } while (more && step.elapsed() < kForgetStepMs);
+        if (!q.exec(u"COMMIT"_s)) {
+            const QString why = q.lastError().text();
+            q.exec(u"ROLLBACK"_s);
+            fail(u"消せません"_s, why);
+        }
+        deleted += inStep;
+        if (more)
+            QThread::msleep(kForgetPauseMs);
+    }
+
+    // The space back: each step moves pages from the file's end into free ones and cuts the
+    // end off, in a transaction of its own that ends when its time is up.
+    const auto pragmaValue = [&](const QString &pragma) {
+        if (!q.exec(u"PRAGMA "_s + pragma) || !q.next())
+            fail(u"消した分を詰められません"_s, q.lastError().text());
+        const qint64 value = q.value(0).toLongLong();
+        q.finish();
+        return value;
+    };
+    if (pragmaValue(u"auto_vacuum"_s) == 2) {
+        for (qint64 free = pragmaValue(u"freelist_count"_s); free > 0;) {
+            if (!q.exec(u"BEGIN IMMEDIATE"_s))
+                fail(u"消した分を詰められません"_s, q.lastError().text());
+            QElapsedTimer step;
+            step.start();
+            // One page a statement: Qt's driver takes one step of a statement that names no
+            // columns, and the pragma moves one page a step.
+            qint64 moved = 0;
+            while (moved < free && step.elapsed() < kForgetStepMs) {
+                if (!q.exec(u"PRAGMA incremental_vacuum(1)"_s)) {
+                    const QString why = q.lastError().text();
+                    q.exec(u"ROLLBACK"_s);
+                    fail(u"消した分を詰められません"_s, why);
+                }
+                ++moved;
+            }
+            q.finish();
+            if (!q.exec(u"COMMIT"_s)) {
+                const QString why = q.lastError().text();
+                q.exec(u"ROLLBACK"_s);
+                fail(u"消した分を詰められません"_s, why);
+            }
+            const qint64 left = pragmaValue(u"freelist_count"_s);
+            // A print beside it may have taken free pages too; one that took none back is done.
+            if (left >= free)
+                break;
+            free = left;
+            if (free > 0)
+                QThread::msleep(kForgetPauseMs);
+        }
+    }
+
+    // The log still holds the deleted entries' pages as they were; emptied, they are gone from
+    // the disk. The checkpoint waits for readers while it keeps writers out, so it waits a short
+    // time, and tries again after a pause for as long as a print would wait.
+    q.exec(u"PRAGMA busy_timeout = %1"_s.arg(kForgetStepMs));
+    bool emptied = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!emptied) {
+        if (!q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s) || !q.next()) {
+            const QString why = q.lastError().text();
+            q.exec(u"PRAGMA busy_timeout = %1"_s.arg(m_busyMs));
+            fail(u"消した分を詰められません"_s, why);
+        }
+        emptied = q.value(0).toInt() == 0;
+        q.finish();
+        if (emptied || waited.elapsed() > qMax(m_busyMs, kDefaultBusyMs))
+            break;
+        QThread::msleep(kForgetPauseMs);
+    }
+    q.exec(u"PRAGMA busy_timeout = %1"_s.arg(m_busyMs));
+    if (!emptied)
+        fail(u"消した分を詰められません"_s,
+             u"%1 件を消しましたが、他のプログラムが履歴を読んでいるため、消した内容がまだ記録 (-wal) に残っています。"
+             "履歴を開いているプログラムを閉じてから、もう一度消してください"_s.arg(deleted));
     return deleted;
 }
 

@@ -26,7 +26,11 @@ public:
 // in its own transaction, so a kill at any moment leaves whole entries only; the write-ahead log
 // lets a list be read while another program appends. The file holds names, addresses and phone
 // numbers: it is created readable by its owner only, and forgetBefore() deletes and reclaims.
-// Every failure is an EJournal; nothing here ends the program.
+// The file and its log and index beside it (-wal, -shm) are used only when they are the user's
+// and nobody else may write them: in a folder others can write to, a planted log would replace
+// the entries or a file of another's would let them read the new ones. A link to the journal is
+// followed by the files' rule (FileIo::isTrustedLink). Every failure is an EJournal; nothing
+// here ends the program.
 class Journal {
 public:
     // The entries with their fields as JSON, the source, the entry a reprint repeats, and the
@@ -39,7 +43,8 @@ public:
     static QString path(const QString &startDir);
 
     enum class Access {
-        Read,   // an absent file reads as an empty journal and is not created
+        Read,   // read-only: an absent file reads as an empty journal and is not created, and a
+                // journal in a folder or file the user may not write is read all the same
         Write,  // an absent file is created, with the schema
     };
     // Opens the journal, creating the schema in a new file. A file of another format is
@@ -94,14 +99,20 @@ public:
     std::optional<JournalEntry> find(qint64 id) const;
     qint64 count() const;
 
-    // Deletes every entry printed before that moment and gives the file's space back; answers
-    // how many were deleted.
+    // Deletes every entry printed before that moment, overwrites what they held, and gives the
+    // file's space back (a journal made before incremental vacuum keeps its size and reuses the
+    // space); answers how many were deleted. It works in short steps with pauses between, so
+    // a print waiting its busy time always gets its turn: never one long lock.
     qint64 forgetBefore(const QDateTime &before);
 
     // A test's stand-in for a full disk: the file may grow to this many pages and no further.
     void limitPages(int pages);
 
 private:
+    // Opens the connection to the file's name (bytes) with SQLite's URI parameters.
+    void connect(const QByteArray &name, const char *parameters);
+    void disconnect();
+    void checkFiles(const QByteArray &name) const;
     void openSchema(Access access, int busyMs);
     // Runs inside the caller's transaction and leaves why empty when it went well.
     void createSchema(QString &why);
@@ -109,7 +120,9 @@ private:
 
     QString m_file;
     QString m_connection;
+    int m_busyMs;
     bool m_empty = false;  // read access to an absent file
+    bool m_readOnly = false;
 };
 
 } // namespace mivo

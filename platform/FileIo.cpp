@@ -79,11 +79,6 @@ QString untrustedFileText(const struct stat &file)
     return {};
 }
 
-QString untrustedLinkText()
-{
-    return QStringLiteral("他のユーザーが置けるリンクのため、たどりません");
-}
-
 QByteArray folderOf(const QByteArray &name)
 {
     const qsizetype slash = name.lastIndexOf('/');
@@ -265,6 +260,18 @@ int removeStale(int folder)
 
 } // namespace
 
+bool FileIo::isTrustedLink(const QString &path)
+{
+    const QByteArray name = toNativeName(path);
+    struct stat info {};
+    return ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode) && trustedLink(name, info);
+}
+
+QString FileIo::untrustedLinkText()
+{
+    return QStringLiteral("他のユーザーが置けるリンクのため、たどりません");
+}
+
 QString FileIo::notFoundText(const QString &path)
 {
     return QStringLiteral("ファイル %1 が見つかりません").arg(QDir::toNativeSeparators(path));
@@ -298,7 +305,7 @@ std::optional<QByteArray> readExisting(const QString &path, QString (*failText)(
     }
     const bool link = S_ISLNK(info.st_mode);
     if (link && !trustedLink(name, info))
-        throw fail(untrustedLinkText());
+        throw fail(FileIo::untrustedLinkText());
     // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device
     // may do something of its own.
     if (::stat(name.constData(), &info) != 0) {
@@ -425,7 +432,7 @@ void FileIo::replaceWith(const QString &path, const std::function<void(QIODevice
         throw fail(qt_error_string(errno));
     if (exists && S_ISLNK(old.st_mode)) {
         if (!trustedLink(target, old))
-            throw fail(untrustedLinkText());
+            throw fail(FileIo::untrustedLinkText());
         char *resolved = ::realpath(target.constData(), nullptr);
         if (!resolved)
             throw fail(errno == ENOENT ? QStringLiteral("リンク先がありません") : qt_error_string(errno));

@@ -79,6 +79,12 @@ public:
     // Every temporary file of a write has a name that begins with this.
     static QString temporaryPrefix() { return QStringLiteral(".mivo-tmp-"); }
 
+    // Whether path is a symbolic link that the rule above lets be followed: the link and its
+    // folder are this user's and nobody else may write to the folder. For files that are not
+    // read or written through here (the journal, which SQLite opens).
+    static bool isTrustedLink(const QString &path);
+    static QString untrustedLinkText();
+
     static QString notFoundText(const QString &path);
     static QString readErrorText(const QString &path, const QString &reason);
     static QString writeErrorText(const QString &path, const QString &reason);

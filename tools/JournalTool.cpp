@@ -5,6 +5,7 @@
 #include "journal/Journal.h"
 #include "journal/Reprint.h"
 #include "platform/Exceptions.h"
+#include "platform/FileName.h"
 #include "print/PrintCommand.h"
 #include "shipment/ShipmentFields.h"
 #include "tools/CommandLine.h"
@@ -18,6 +19,8 @@
 #include <QJsonObject>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace mivo::tool {
 
@@ -74,7 +77,9 @@ std::optional<QString> readArgs(const Arguments &args, JournalArgs &out)
         return u"list, --reprint and --forget-before go alone (%1)"_s.arg(kUsage);
     if ((args.has(u"--printer"_s) || args.has(u"--pdf"_s)) && out.reprint == 0)
         return u"--printer and --pdf belong to --reprint"_s;
-    if (!QFileInfo(out.startDir).isDir())
+    // By the name's own bytes: a folder unpacked from a Windows archive keeps a name that is no UTF-8.
+    struct stat folder {};
+    if (::stat(toNativeName(out.startDir).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return u"--start-dir '%1' is no folder"_s.arg(out.startDir);
     return std::nullopt;
 }
@@ -188,7 +193,8 @@ int runJournal(const QStringList &given)
         }
         if (a.forgetBefore.isValid()) {
             // Nothing to forget creates no journal.
-            const qint64 deleted = QFileInfo::exists(path)
+            struct stat file {};
+            const qint64 deleted = ::lstat(toNativeName(path).constData(), &file) == 0
                 ? Journal(path, Journal::Access::Write).forgetBefore(a.forgetBefore)
                 : 0;
             QJsonObject out;

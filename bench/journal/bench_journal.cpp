@@ -5,15 +5,20 @@
 #include "session/MainSession.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 using namespace mivo;
@@ -90,6 +95,102 @@ const QString &bigJournal()
     }();
     return start;
 }
+
+// The big journal grown to 400,000 entries (near half a gigabyte, a shop's years), nine in ten
+// printed a year before the rest, closed (so one file), ready to be copied for each forget.
+// Without autoVacuum it is made as journals were before they had incremental vacuum.
+constexpr int kForgetJournal = 4 * kBigJournal;
+constexpr int kForgotten = kForgetJournal / 10 * 9;
+
+QString forgetJournal(bool autoVacuum)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(autoVacuum ? u"incremental.sqlite"_s : u"none.sqlite"_s);
+    if (QFile::exists(path))
+        return path;
+    QFile::copy(Journal::path(bigJournal()), path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"bench_forget"_s);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        const QString columns = u"printed_at, printer, pdf_file, job_id, fields, source, reprint_of, name, zip, "
+                                "tel, add1, add2, g1, g2, g3"_s;
+        for (int i = 0; i < 2; ++i)
+            q.exec(u"INSERT INTO entries (%1) SELECT %1 FROM entries"_s.arg(columns));
+        q.exec(u"INSERT INTO search_keys (id, search, digits) SELECT e.id, k.search, k.digits FROM entries e "
+               "JOIN search_keys k ON k.id = (e.id - 1) % %1 + 1 WHERE e.id > %1"_s.arg(kBigJournal));
+        q.exec(u"UPDATE entries SET printed_at = CASE WHEN id <= %1 THEN '2025-06-01T00:00:00.000Z' "
+               "ELSE '2026-06-01T00:00:00.000Z' END"_s.arg(kForgotten));
+        q.exec(u"PRAGMA auto_vacuum = %1"_s.arg(autoVacuum ? u"INCREMENTAL"_s : u"NONE"_s));
+        q.exec(u"VACUUM"_s);
+        q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"bench_forget"_s);
+    return path;
+}
+
+// What a print beside a forget meets: another connection tries to take the write lock every
+// millisecond without waiting; the longest stretch between two successes is the longest the
+// forget kept printing out. Argument: 0 a journal of this version, 1 one without auto_vacuum.
+void BM_ForgetLongestLock(benchmark::State &state)
+{
+    const QString source = forgetJournal(state.range(0) == 0);
+    double longest = 0;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString path = Journal::path(dir.path());
+        QFile::copy(source, path);
+        std::atomic<bool> done{false};
+        qint64 held = 0;
+        QThread *probe = QThread::create([&] {
+            const QString name = u"bench_probe"_s;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+                db.setDatabaseName(path);
+                db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=0"_s);
+                db.open();
+                QSqlQuery q(db);
+                QElapsedTimer clock;
+                clock.start();
+                qint64 lastFree = 0;
+                while (!done) {
+                    if (q.exec(u"BEGIN IMMEDIATE"_s)) {
+                        q.exec(u"COMMIT"_s);
+                        held = std::max(held, clock.elapsed() - lastFree);
+                        lastFree = clock.elapsed();
+                    }
+                    QThread::msleep(1);
+                }
+                held = std::max(held, clock.elapsed() - lastFree);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        probe->start();
+        {
+            Journal journal(path, Journal::Access::Write);
+            if (journal.forgetBefore(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)) != kForgotten)
+                state.SkipWithError("forgot another number of entries");
+        }
+        total = double(clock.elapsed());
+        done = true;
+        probe->wait();
+        delete probe;
+        longest = std::max(longest, double(held));
+    }
+    state.counters["longest_lock_ms"] = longest;
+    state.counters["forget_ms"] = total;
+    state.counters["journal_mb"] = double(QFileInfo(source).size()) / (1024 * 1024);
+}
+BENCHMARK(BM_ForgetLongestLock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Append(benchmark::State &state)
 {

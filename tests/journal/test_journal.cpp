@@ -1,6 +1,7 @@
 #include "journal/Journal.h"
 
 #include "formats/ShipmentJson.h"
+#include "platform/FileName.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 using namespace mivo;
@@ -133,9 +135,15 @@ private slots:
     void search_data();
     void search();
     void sinceSkipsOlderEntries();
+    void forgetBeforeDeletesAndReclaims_data();
     void forgetBeforeDeletesAndReclaims();
+    void forgetLetsAPrintIn();
     void unusableFile_data();
     void unusableFile();
+    void plantedFile_data();
+    void plantedFile();
+    void ownLinkIsFollowed();
+    void folderNameThatIsNoUtf8();
     void lockedJournalFailsWithItsName();
     void fullDiskKeepsEarlierEntries();
     void twoWritersStartingAtOnce();
@@ -183,7 +191,7 @@ void TestJournal::fileIsPrivateAndLogged()
     JournalEntry e = entry(u"山田"_s, {}, {}, {}, {});
     journal.append(e);
     ::umask(old);
-    for (const QString &file : {path, path + u"-wal"_s}) {
+    for (const QString &file : {path, path + u"-wal"_s, path + u"-shm"_s}) {
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
@@ -259,11 +267,26 @@ void TestJournal::sinceSkipsOlderEntries()
     QCOMPARE(names(journal.list(from(since))), QStringList{u"新しい"_s});
 }
 
+void TestJournal::forgetBeforeDeletesAndReclaims_data()
+{
+    QTest::addColumn<bool>("madeBefore");
+    QTest::newRow("journal of this version") << false;
+    // Without incremental vacuum its space is only reused, but what was deleted is gone all the same.
+    QTest::newRow("journal made before incremental vacuum") << true;
+}
+
 void TestJournal::forgetBeforeDeletesAndReclaims()
 {
+    QFETCH(bool, madeBefore);
     QTemporaryDir dir;
     const QString path = Journal::path(dir.path());
     const QString secret = u"消える名前ＸＹＺ"_s;
+    if (madeBefore) {
+        Journal(path, Journal::Access::Write);
+        RawConnection raw(path);
+        QVERIFY(raw.exec(u"PRAGMA auto_vacuum = NONE"_s) && raw.exec(u"VACUUM"_s));
+        QCOMPARE(raw.value(u"PRAGMA auto_vacuum"_s).toInt(), 0);
+    }
     {
         Journal journal(path, Journal::Access::Write);
         for (int i = 0; i < 200; ++i) {
@@ -277,12 +300,57 @@ void TestJournal::forgetBeforeDeletesAndReclaims()
         const qint64 before = QFileInfo(path).size() + QFileInfo(path + u"-wal"_s).size();
         QCOMPARE(journal.forgetBefore(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)), 200);
         QCOMPARE(names(journal.list({})), QStringList{u"残る"_s});
-        QVERIFY(QFileInfo(path).size() + QFileInfo(path + u"-wal"_s).size() < before);
+        if (!madeBefore)
+            QVERIFY(QFileInfo(path).size() + QFileInfo(path + u"-wal"_s).size() < before);
     }
     // The deleted names are gone from the bytes on disk, not only from the list.
     const QByteArray bytes = readBytes(path) + readBytes(path + u"-wal"_s);
     QVERIFY(!bytes.contains(secret.toUtf8()));
     QVERIFY(bytes.contains(u"残る"_s.toUtf8()));
+}
+
+// A forget beside a print: the print gets its turn within its busy wait. The wait is shortened
+// so that a journal of tens of megabytes shows what one of hundreds did: a forget that rewrites
+// the entries it keeps, or deletes all in one transaction, keeps the print out for longer.
+void TestJournal::forgetLetsAPrintIn()
+{
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    Journal journal(path, Journal::Access::Write);
+    JournalEntry old = entry(u"古い"_s, u"090-0000-0000"_s, {}, QString(2000, u'字'), {});
+    old.printedAt = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
+    std::vector<JournalEntry> olds(1000, old);
+    journal.appendAll(olds);
+    JournalEntry kept = old;
+    kept.printedAt = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+    std::vector<JournalEntry> keep(3000, kept);
+    journal.appendAll(keep);
+
+    std::atomic<bool> done{false};
+    int appended = 0;
+    QStringList failures;
+    QThread *print = QThread::create([&] {
+        Journal other(path, Journal::Access::Write, 200);
+        while (!done) {
+            JournalEntry e = entry(u"新しい"_s, {}, {}, {}, {});
+            try {
+                other.append(e);
+                ++appended;
+            } catch (const EJournal &error) {
+                failures.append(error.message());
+            }
+            QThread::msleep(10);
+        }
+    });
+    print->start();
+    const qint64 forgotten = journal.forgetBefore(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+    done = true;
+    print->wait();
+    delete print;
+    QCOMPARE(forgotten, qint64(olds.size()));
+    QCOMPARE(failures, QStringList());
+    QVERIFY(appended > 0);
+    QCOMPARE(journal.count(), qint64(keep.size()) + appended);
 }
 
 void TestJournal::unusableFile_data()
@@ -319,8 +387,10 @@ void TestJournal::unusableFile_data()
     QTest::newRow("a folder") << Make([](const QString &p) { QDir().mkpath(p); }) << u"通常のファイル"_s;
     QTest::newRow("a FIFO") << Make([](const QString &p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); })
                             << u"通常のファイル"_s;
-    QTest::newRow("a link") << Make([](const QString &p) {
-        QFile::link(QFileInfo(p).dir().filePath(u"elsewhere"_s), p);
+    QTest::newRow("a link to a folder") << Make([](const QString &p) {
+        const QString folder = QFileInfo(p).dir().filePath(u"elsewhere"_s);
+        QDir().mkpath(folder);
+        QFile::link(folder, p);
     }) << u"通常のファイル"_s;
 }
 
@@ -344,7 +414,128 @@ void TestJournal::unusableFile()
     // Left as it was: no byte changed, no log begun beside it.
     QCOMPARE(readBytes(path), before);
     QVERIFY(!QFile::exists(path + u"-wal"_s));
-    QVERIFY(!QFile::exists(dir.filePath(u"elsewhere"_s)));
+    QVERIFY(QDir(dir.filePath(u"elsewhere"_s)).isEmpty());
+}
+
+namespace {
+enum class Plant { OtherOwner, OpenToOthers, Link };
+}
+
+// In a folder others may write to, somebody plants the journal's log, its index or the journal
+// itself before the user prints: each is refused, and nothing of the user's is changed.
+void TestJournal::plantedFile_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("plant");
+    QTest::addColumn<QString>("why");
+    for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s}) {
+        const QByteArray file = suffix.isEmpty() ? "journal" : suffix.toLatin1();
+        QTest::addRow("%s of another user", file.constData()) << suffix << int(Plant::OtherOwner)
+                                                              << u"他のユーザー (uid 4242)"_s;
+        QTest::addRow("%s others may write", file.constData()) << suffix << int(Plant::OpenToOthers)
+                                                               << u"他のユーザーも書き込めます"_s;
+        QTest::addRow("%s a link", file.constData()) << suffix << int(Plant::Link)
+                                                     << (suffix.isEmpty() ? u"たどりません"_s : u"リンクです"_s);
+    }
+}
+
+void TestJournal::plantedFile()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, plant);
+    QFETCH(QString, why);
+    if (Plant(plant) == Plant::OtherOwner && ::geteuid() != 0)
+        QSKIP("a file of another user is made by chown, as root");
+    QTemporaryDir dir;
+    QString journalFile = Journal::path(dir.path());
+    {
+        Journal journal(journalFile, Journal::Access::Write);
+        JournalEntry e = entry(u"山田太郎"_s, u"03-1234-5678"_s, {}, u"東京都"_s, {});
+        journal.append(e);
+    }
+    const QString notes = dir.filePath(u"notes.txt"_s);
+    writeBytes(notes, "the user's own notes\n");
+    const QString planted = journalFile + suffix;
+    const QByteArray name = QFile::encodeName(planted);
+    switch (Plant(plant)) {
+    case Plant::OtherOwner:
+        if (!QFile::exists(planted))
+            writeBytes(planted, {});
+        QCOMPARE(::chown(name.constData(), 4242, 4242), 0);
+        break;
+    case Plant::OpenToOthers:
+        if (!QFile::exists(planted))
+            writeBytes(planted, {});
+        QCOMPARE(::chmod(name.constData(), 0666), 0);
+        break;
+    case Plant::Link:
+        // A shop's shared folder, where anybody may put a link to a file of the user's.
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+        if (suffix.isEmpty()) {
+            journalFile = dir.filePath(u"moved.sqlite"_s);
+            QVERIFY(QFile::rename(planted, journalFile));
+            QVERIFY(QFile::link(journalFile, planted));
+        } else {
+            QVERIFY(QFile::link(notes, planted));
+        }
+        break;
+    }
+    const QByteArray journalBefore = readBytes(journalFile);
+    const QByteArray plantedBefore = readBytes(planted);
+    QVERIFY(!journalBefore.isEmpty());
+    for (const Journal::Access access : {Journal::Access::Read, Journal::Access::Write}) {
+        try {
+            Journal journal(Journal::path(dir.path()), access);
+            QFAIL("opened");
+        } catch (const EJournal &e) {
+            QVERIFY2(e.message().contains(why), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(readBytes(journalFile), journalBefore);
+    QCOMPARE(readBytes(planted), plantedBefore);
+    QCOMPARE(readBytes(notes), QByteArray("the user's own notes\n"));
+}
+
+// The user keeps the journal in a folder of their own and links it into the start folder: the
+// link is followed, and the log lives beside the file it names.
+void TestJournal::ownLinkIsFollowed()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"kept"_s));
+    const QString target = dir.filePath(u"kept/journal.sqlite"_s);
+    const QString path = Journal::path(dir.path());
+    Journal(target, Journal::Access::Write);
+    QVERIFY(QFile::link(target, path));
+    {
+        Journal journal(path, Journal::Access::Write);
+        JournalEntry e = entry(u"山田太郎"_s, {}, {}, {}, {});
+        journal.append(e);
+        QVERIFY(QFile::exists(target + u"-wal"_s));
+        QVERIFY(!QFile::exists(path + u"-wal"_s));
+    }
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(names(Journal(target, Journal::Access::Read).list({})), QStringList{u"山田太郎"_s});
+    QCOMPARE(names(Journal(path, Journal::Access::Read).list({})), QStringList{u"山田太郎"_s});
+}
+
+// A start folder unpacked from a Windows archive keeps its Shift_JIS name: the journal is made
+// in it, not beside it under a name with U+FFFD.
+void TestJournal::folderNameThatIsNoUtf8()
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/\x93\xfa\x95\x74";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const QString path = Journal::path(fromNativeName(folder));
+    {
+        Journal journal(path, Journal::Access::Write);
+        JournalEntry e = entry(u"山田太郎"_s, {}, {}, {}, {});
+        journal.append(e);
+    }
+    QCOMPARE(names(Journal(path, Journal::Access::Read).list({})), QStringList{u"山田太郎"_s});
+    struct stat info {};
+    QCOMPARE(::lstat((folder + "/mivo_journal.sqlite").constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(folder)));
 }
 
 void TestJournal::lockedJournalFailsWithItsName()

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -22,11 +25,15 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QString &folder, const QStringList &args, const QByteArray &input = {})
+Run runTool(const QString &folder, const QStringList &args, const QByteArray &input = {}, bool asAnother = false)
 {
     QProcess p;
     p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(MIVO_TOOL), args);
+    if (asAnother)
+        p.start(u"setpriv"_s, QStringList{u"--reuid=4242"_s, u"--regid=4242"_s, u"--clear-groups"_s,
+                                          QStringLiteral(MIVO_TOOL)} + args);
+    else
+        p.start(QStringLiteral(MIVO_TOOL), args);
     Run run;
     if (!p.waitForStarted())
         return run;
@@ -77,6 +84,8 @@ private slots:
     void batchJournalsEveryPage();
     void csvOpensInASpreadsheetAsText();
     void forgetBeforeDeletesOlderEntries();
+    void readOnlyJournalIsListed_data();
+    void readOnlyJournalIsListed();
     void badArguments_data();
     void badArguments();
     void unusableJournalNeverStopsAPrint();
@@ -172,6 +181,53 @@ void TestJournalTool::forgetBeforeDeletesOlderEntries()
     QCOMPARE(forget.code, 0);
     QCOMPARE(QJsonDocument::fromJson(forget.out).object().value(u"deleted"_s).toInt(), 1);
     QCOMPARE(listed(dir.path()).size(), 0);
+}
+
+// A journal the user may only read (a folder or file made read-only, an archive's copy) is
+// listed and exported, and left as it was. Root may write anything: as root, the journal is
+// handed to an unused uid and read as that user.
+void TestJournalTool::readOnlyJournalIsListed_data()
+{
+    QTest::addColumn<bool>("folderReadOnly");
+    QTest::addColumn<bool>("fileReadOnly");
+    QTest::newRow("read-only folder") << true << false;
+    QTest::newRow("read-only file") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestJournalTool::readOnlyJournalIsListed()
+{
+    QFETCH(bool, folderReadOnly);
+    QFETCH(bool, fileReadOnly);
+    QTemporaryDir dir;
+    const QString start = dir.filePath(u"start"_s);
+    QVERIFY(QDir().mkdir(start));
+    const Run print = runTool(start, {u"print"_s, u"--pdf"_s, u"a.pdf"_s}, sample());
+    QVERIFY2(print.code == 0, qPrintable(print.err));
+    const QString journal = QDir(start).filePath(u"mivo_journal.sqlite"_s);
+    const QByteArray before = readBytes(journal);
+    QVERIFY(!before.isEmpty());
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+        for (const QString &path : {start, journal, QDir(start).filePath(u"a.pdf"_s)})
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 4242, 4242), 0);
+    }
+    if (fileReadOnly)
+        QCOMPARE(::chmod(QFile::encodeName(journal).constData(), 0400), 0);
+    if (folderReadOnly)
+        QCOMPARE(::chmod(QFile::encodeName(start).constData(), 0500), 0);
+
+    const Run list = runTool(start, {u"journal"_s}, {}, root);
+    QVERIFY2(list.code == 0, qPrintable(list.err));
+    const QJsonArray entries = QJsonDocument::fromJson(list.out).array();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(shipmentField(entries[0], u"Edit_Custo1"_s), u"山田 太郎"_s);
+    const Run csv = runTool(start, {u"journal"_s, u"--csv"_s, u"--search"_s, u"山田"_s}, {}, root);
+    QVERIFY2(csv.code == 0, qPrintable(csv.err));
+    QVERIFY(QString::fromUtf8(csv.out).contains(u"山田 太郎"_s));
+    QCOMPARE(readBytes(journal), before);
+    ::chmod(QFile::encodeName(start).constData(), 0700);
 }
 
 void TestJournalTool::badArguments_data()
