@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -37,6 +38,12 @@ BatchDialog::BatchDialog(MainSession &session, QWidget *parent)
     ComboBox_Preset->addItem(u"項目名の列 (このプログラムの列名)"_s, QString());
     for (const OrderPresets::Preset &p : OrderPresets::all())
         ComboBox_Preset->addItem(OrderPresets::shownTitle(p), QString(p.name));
+    // Named so that a shop finds its platform, but not to be chosen: no map reads it yet.
+    for (const OrderPresets::Pending &p : OrderPresets::pending()) {
+        ComboBox_Preset->addItem(OrderPresets::shownTitle(p), QString(p.name));
+        if (auto *items = qobject_cast<QStandardItemModel *>(ComboBox_Preset->model()))
+            items->item(ComboBox_Preset->count() - 1)->setEnabled(false);
+    }
     ListView_Rows = new QTableView(this);
     ListView_Rows->setModel(&m_model);
     ListView_Rows->setSelectionBehavior(QAbstractItemView::SelectRows);

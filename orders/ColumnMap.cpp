@@ -69,7 +69,7 @@ constexpr std::array kSlotFields = {"CheckBox_t1"_L1, "CheckBox_t2"_L1, "CheckBo
 
 std::optional<QString> parseComposing(const QJsonObject &object, ColumnMap &out)
 {
-    if (const auto error = onlyKeys(object, {}, {"separator"_L1, "fields"_L1, "address"_L1, "items"_L1, "slot"_L1, "date"_L1}))
+    if (const auto error = onlyKeys(object, {}, {"separator"_L1, "fields"_L1, "address"_L1, "empty"_L1, "items"_L1, "slot"_L1, "date"_L1}))
         return error;
     out.composes = true;
 
@@ -85,9 +85,28 @@ std::optional<QString> parseComposing(const QJsonObject &object, ColumnMap &out)
 
     if (object.contains("address"_L1)) {
         ColumnTemplate t;
-        if (const auto error = readTemplate(object.value("address"_L1), u"\"address\""_s, t))
+        QJsonValue value = object.value("address"_L1);
+        if (value.isObject()) {
+            const QJsonObject address = value.toObject();
+            if (const auto error = onlyKeys(address, u"\"address\": "_s, {"value"_L1, "split"_L1}))
+                return error;
+            if (address.value("split"_L1) != u"city"_s)
+                return u"\"address\", \"split\": \"city\", please"_s;
+            out.addressSplitAtCity = true;
+            value = address.value("value"_L1);
+        }
+        if (const auto error = readTemplate(value, u"\"address\""_s, t))
             return error;
         out.address = std::move(t);
+    }
+    if (object.contains("empty"_L1)) {
+        for (const QJsonValue &v : object.value("empty"_L1).toArray()) {
+            if (!v.isString() || v.toString().trimmed().isEmpty())
+                return u"\"empty\": the texts that mean an empty cell, please"_s;
+            out.emptyValues.append(v.toString().trimmed());
+        }
+        if (!object.value("empty"_L1).isArray())
+            return u"\"empty\": the texts that mean an empty cell, please"_s;
     }
     if (object.contains("items"_L1)) {
         const QJsonObject items = object.value("items"_L1).toObject();
@@ -107,7 +126,7 @@ std::optional<QString> parseComposing(const QJsonObject &object, ColumnMap &out)
         ColumnMap::SlotRule rule;
         if (const auto error = readTemplate(slot.value("value"_L1), u"\"slot\", \"value\""_s, rule.value))
             return error;
-        if (!slot.value("table"_L1).isObject())
+        if (slot.contains("table"_L1) && !slot.value("table"_L1).isObject())
             return u"\"slot\", \"table\": an object {\"value\": \"CheckBox_t1\" ... or null}, please"_s;
         const QJsonObject table = slot.value("table"_L1).toObject();
         for (auto it = table.begin(); it != table.end(); ++it) {
@@ -118,10 +137,18 @@ std::optional<QString> parseComposing(const QJsonObject &object, ColumnMap &out)
                     return u"\"slot\", \"table\", \"%1\": CheckBox_t1 to CheckBox_t5 or null, please"_s.arg(it.key());
                 position = int(found - kSlotFields.begin());
             }
-            const QString key = OrderValues::slotKey(it.key());
-            if (rule.table.contains(key) && rule.table.value(key) != position)
-                return u"\"slot\", \"table\", \"%1\": read as another value of the table, with another slot"_s.arg(it.key());
-            rule.table.insert(key, position);
+            const auto clash = u"\"slot\", \"table\", \"%1\": read as another value of the table, with another slot"_s.arg(it.key());
+            if (const OrderValues::YuPackSlot *yuPack = OrderValues::yuPackSlot(it.key())) {
+                const int index = int(yuPack - OrderValues::yuPackSlots().data());
+                if (rule.chosen.contains(index) && rule.chosen.value(index) != position)
+                    return clash;
+                rule.chosen.insert(index, position);
+            } else {
+                const QString key = OrderValues::slotKey(it.key());
+                if (rule.table.contains(key) && rule.table.value(key) != position)
+                    return clash;
+                rule.table.insert(key, position);
+            }
             rule.written.append(it.key());
         }
         out.slot = std::move(rule);
@@ -168,8 +195,23 @@ std::optional<QString> parseComposing(const QJsonObject &object, ColumnMap &out)
             return u"\"fields\", \"%1\": set by \"%2\" already"_s.arg(name, coveredBy);
         ColumnMap::FieldRule rule;
         rule.field = field;
-        if (const auto error = readTemplate(*it, u"\"fields\", \"%1\""_s.arg(name), rule.value))
+        const QString where = u"\"fields\", \"%1\""_s.arg(name);
+        if (it->isArray()) {
+            const QJsonArray list = it->toArray();
+            if (list.isEmpty())
+                return u"%1: one template at least, please"_s.arg(where);
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                ColumnTemplate t;
+                if (const auto error = readTemplate(list.at(i), where, t))
+                    return error;
+                if (i == 0)
+                    rule.value = std::move(t);
+                else
+                    rule.otherwise.push_back(std::move(t));
+            }
+        } else if (const auto error = readTemplate(*it, where, rule.value)) {
             return error;
+        }
         out.fields.push_back(std::move(rule));
     }
     return std::nullopt;
@@ -180,8 +222,11 @@ std::optional<QString> parseComposing(const QJsonObject &object, ColumnMap &out)
 std::vector<ColumnTemplate *> ColumnMap::templates()
 {
     std::vector<ColumnTemplate *> all;
-    for (FieldRule &f : fields)
+    for (FieldRule &f : fields) {
         all.push_back(&f.value);
+        for (ColumnTemplate &t : f.otherwise)
+            all.push_back(&t);
+    }
     if (address)
         all.push_back(&*address);
     if (items) {

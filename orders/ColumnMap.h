@@ -22,13 +22,21 @@ struct ShipmentField;
 // Composing, an object with "fields":
 //   "separator": "comma" or "tab" (default: told by the header line)
 //   "fields":  {"field name": "template"}, each template over the export's columns
-//              (ColumnTemplate); null leaves the field to the base
-//   "address": a template for the whole address, laid over address lines ① and ②
+//              (ColumnTemplate); a list of templates takes the first that gives a value (a
+//              phone, else a mobile); null leaves the field to the base
+//   "address": a template for the whole address, laid over address lines ① and ②; or
+//              {"value": template, "split": "city"}: an address in one field, from its
+//              prefecture on, with prefecture and city on line ① and the rest on line ②
+//   "empty":   ["-", ...]: cells that say "nothing" in this export, read as empty
 //   "items":   {"order": template, "name": template}: the rows of one order (the same order
 //              text) become one slip with the first three names as 品名1-3, "他N点" on the
 //              third when there are more
 //   "slot":    {"value": template, "table": {"value as written": "CheckBox_t1" ... "CheckBox_t5"
-//              or null}}: the time slot; a value the table lacks is an error of its row
+//              or null}}: the time slot. The table's values are taken as written; a
+//              Yu-Pack slot among them (OrderValues::yuPackSlot) stands for each of its
+//              spellings. Without the table's word, 午前中 is CheckBox_t1 and 指定なし no slot;
+//              any other Yu-Pack slot has no box of its own on the form and is an error of its
+//              row, as is a value that is no slot at all
 //   "date":    {"value": template, "formats": ["yyyy/M/d", ...]}: the desired delivery date as
 //              month and day of ご希望お届け日
 // and "comment" anywhere for the map's own notes. A composing map sets only what it names: the
@@ -39,12 +47,16 @@ struct ColumnMap {
     struct FieldRule {
         const ShipmentField *field = nullptr;
         ColumnTemplate value;
+        std::vector<ColumnTemplate> otherwise;  // tried in turn while the value is empty
     };
     struct SlotRule {
         ColumnTemplate value;
         // OrderValues::slotKey of the value to the slot's position: 0 to 4 for CheckBox_t1 to
         // CheckBox_t5, -1 for no slot.
         QHash<QString, int> table;
+        // A Yu-Pack slot the table names, by its place in OrderValues::yuPackSlots(), to the
+        // slot's position as above.
+        QHash<int, int> chosen;
         QStringList written;  // the table's values as the map writes them, for messages
     };
     struct DateRule {
@@ -68,6 +80,8 @@ struct ColumnMap {
     bool composes = false;
     std::vector<FieldRule> fields;
     std::optional<ColumnTemplate> address;
+    bool addressSplitAtCity = false;
+    QStringList emptyValues;
     std::optional<ItemRule> items;
     std::optional<SlotRule> slot;
     std::optional<DateRule> date;

@@ -12,7 +12,7 @@ std::optional<QString> ColumnTemplate::parse(QStringView source, ColumnTemplate 
     QString literal;
     const auto flush = [&] {
         if (!literal.isEmpty())
-            parts.push_back({literal});
+            parts.push_back({literal, {}});
         literal.clear();
     };
     for (qsizetype i = 0; i < source.size(); ++i) {
@@ -40,8 +40,15 @@ std::optional<QString> ColumnTemplate::parse(QStringView source, ColumnTemplate 
             return u"no column named in the braces at character %1"_s.arg(i + 1);
         if (name.contains(u'{'))
             return u"a '{' inside the braces at character %1"_s.arg(i + 1);
+        QStringList names;
+        for (QStringView alternative : name.split(u'|')) {
+            alternative = trimAsciiView(alternative);
+            if (alternative.isEmpty())
+                return u"an empty column name between the '|' in the braces at character %1"_s.arg(i + 1);
+            names.append(alternative.toString());
+        }
         flush();
-        parts.push_back({name.toString(), true, optional});
+        parts.push_back({names.join(u'|'), std::move(names), true, optional});
         i = close;
     }
     flush();
@@ -66,7 +73,12 @@ QStringList ColumnTemplate::bind(const QHash<QString, int> &header)
     for (Part &p : m_parts) {
         if (!p.column)
             continue;
-        p.index = header.value(p.text, -1);
+        p.index = -1;
+        for (const QString &name : std::as_const(p.names)) {
+            p.index = header.value(name, -1);
+            if (p.index >= 0)
+                break;
+        }
         if (p.index < 0 && !p.optional && !missing.contains(p.text))
             missing.append(p.text);
     }

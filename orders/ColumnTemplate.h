@@ -11,7 +11,9 @@ namespace mivo {
 
 // One slip field written over an export's columns: "{送付先郵便番号1}-{送付先郵便番号2}",
 // "{ShipLastName} {ShipFirstName}". A name in braces is the cell of that column; "{?name}" is a
-// column an export may lack (it reads as empty then); "{{" and "}}" are braces of the text.
+// column an export may lack (it reads as empty then); "{a|b}" is the first of the columns a and
+// b that the export has, for a column renamed between versions of an export; "{{" and "}}" are
+// braces of the text.
 //
 // Text between two columns separates values: it stands only where a value is on either side,
 // so "{tel1}-{tel2}-{tel3}" of a phone written whole into the first column gives that phone, not
@@ -23,6 +25,7 @@ public:
     static std::optional<QString> parse(QStringView source, ColumnTemplate &out);
 
     // The columns named, each once, in order of appearance; the optional ones only when asked.
+    // Columns that stand in for each other are one name, "a|b", as written.
     QStringList columns(bool withOptional = false) const;
     // Ties each column to its position in a row, from header (name to position). Answers the
     // names of the columns that must be there and are not.
@@ -35,7 +38,8 @@ public:
 
 private:
     struct Part {
-        QString text;  // the literal text, or the column's name
+        QString text;  // the literal text, or the column's name ("a|b" for either)
+        QStringList names;  // a column's name, or the names that stand in for each other
         bool column = false;
         bool optional = false;
         int index = -1;  // the cell's position once bound; -1: no such column

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <array>
+#include <span>
 
 namespace mivo {
 
@@ -144,9 +145,10 @@ std::optional<QDate> dateOf(const QString &value)
 }
 
 // One value into one field, as the window's control would take it. Answers the fault of a value
-// the field cannot take; a time slot set is noted in slotsSet.
+// the field cannot take; a repair made to it is told in repaired; a time slot set is noted in
+// slotsSet.
 std::optional<Said> assign(TShipment &s, const ShipmentField &field, const QString &value, QStringList &slotsSet,
-                           bool TShipment::*&slotSet)
+                           bool TShipment::*&slotSet, std::optional<Said> &repaired)
 {
     std::optional<Said> fault;
     std::visit(Overloaded{
@@ -154,7 +156,13 @@ std::optional<Said> assign(TShipment &s, const ShipmentField &field, const QStri
                    [&](HalfWidthText TShipment::*m) {
                        // Before the record's own conversion: it would keep a zero lost.
                        const QString v = oneLine(value);
-                       s.*m = m == &TShipment::Edit_Zip ? OrderValues::postalCode(v) : OrderValues::phone(v);
+                       const OrderValues::Checked checked = m == &TShipment::Edit_Zip ? OrderValues::checkedPostalCode(v)
+                                                                                      : OrderValues::checkedPhone(v);
+                       if (checked.damage == OrderValues::Damage::Flagged)
+                           fault = Said{checked.english, checked.japanese};
+                       else if (checked.damage == OrderValues::Damage::Repaired)
+                           repaired = Said{checked.english, checked.japanese};
+                       s.*m = checked.value;
                    },
                    [&](bool TShipment::*m) {
                        const std::optional<bool> flag = flagOf(value);
@@ -214,8 +222,8 @@ struct Order {
 
 class Reader {
 public:
-    Reader(const TShipment &base, const OrderList::ColumnMap &map, OrderList::Keep keep)
-        : m_base(base), m_map(map), m_keepSound(keep == OrderList::Keep::SoundOrders)
+    Reader(const TShipment &base, const OrderList::ColumnMap &map, OrderList::Keep keep, const OrderList::CityEnd &cityEnd)
+        : m_base(base), m_map(map), m_keepSound(keep == OrderList::Keep::SoundOrders), m_cityEnd(cityEnd)
     {
         m_base.clearOrderValues();
     }
@@ -257,6 +265,8 @@ private:
     bool sound(int row, const Csv::Record &record);
     void readRow(int row, const Csv::Record &record);
     void composeRow(int row, const Csv::Record &record);
+    void composeAddress(TShipment &s, const QStringList &cells);
+    void composeSlot(int row, qsizetype line, TShipment &s, const QStringList &cells);
     void addToOrder(std::size_t index, const TShipment &row, int rowNumber, qsizetype line, QString &&item);
     void finishOrders();
 
@@ -268,6 +278,7 @@ private:
     std::vector<TShipment> m_shipments;  // one per order, in the order of m_orders
     QSet<QString> m_badOrders;  // orders with a bad row, by their order text
     bool m_keepSound;
+    OrderList::CityEnd m_cityEnd;
     QHash<QString, std::size_t> m_orderIndex;
     OrderList::Result m_result;
     qsizetype m_unlistedErrors = 0;
@@ -357,8 +368,11 @@ void Reader::readRow(int row, const Csv::Record &record)
         const ShipmentField *field = m_columns[c].field;
         if (!field)
             continue;
-        if (const auto fault = assign(s, *field, record.fields[qsizetype(c)], slotsSet, slotSet))
+        std::optional<Said> repaired;
+        if (const auto fault = assign(s, *field, record.fields[qsizetype(c)], slotsSet, slotSet, repaired))
             fail(row, record.line, fieldPlace(*field), *fault);
+        else if (repaired)
+            warn(row, record.line, fieldPlace(*field), *repaired);
     }
     if (slotsSet.size() > 1) {
         fail(row, record.line, fieldsPlace(slotsSet), moreThanOneSlot());
@@ -439,15 +453,29 @@ void Reader::composeRow(int row, const Csv::Record &record)
         }
         return;
     }
-    const QStringList &cells = record.fields;
+    QStringList blanked;
+    if (!m_map.emptyValues.isEmpty()) {
+        blanked = record.fields;
+        for (QString &cell : blanked) {
+            if (m_map.emptyValues.contains(trimAscii(cell)))
+                cell.clear();
+        }
+    }
+    const QStringList &cells = m_map.emptyValues.isEmpty() ? record.fields : blanked;
     const qsizetype errorsBefore = errorCount();
 
     TShipment s = m_base;
     QStringList slotsSet;
     bool TShipment::*slotSet = nullptr;
     for (const ColumnMap::FieldRule &rule : m_map.fields) {
-        if (const auto fault = assign(s, *rule.field, rule.value.compose(cells), slotsSet, slotSet))
+        QString value = rule.value.compose(cells);
+        for (auto t = rule.otherwise.cbegin(); value.isEmpty() && t != rule.otherwise.cend(); ++t)
+            value = t->compose(cells);
+        std::optional<Said> repaired;
+        if (const auto fault = assign(s, *rule.field, value, slotsSet, slotSet, repaired))
             fail(row, record.line, fieldPlace(*rule.field), *fault);
+        else if (repaired)
+            warn(row, record.line, fieldPlace(*rule.field), *repaired);
     }
     if (slotsSet.size() > 1) {
         fail(row, record.line, fieldsPlace(slotsSet), moreThanOneSlot());
@@ -455,28 +483,10 @@ void Reader::composeRow(int row, const Csv::Record &record)
         for (bool TShipment::*m : TShipment::timeSlots())
             s.*m = m == slotSet;
     }
-    if (m_map.address) {
-        const OrderValues::Lines lines = OrderValues::splitAddress(m_map.address->compose(cells));
-        s.Edit_Add1 = lines.first;
-        s.Edit_Add2 = lines.second;
-    }
-    if (m_map.slot) {
-        // The row says its slot, or that it has none: the base's does not stand.
-        const QString value = m_map.slot->value.compose(cells);
-        const QString key = OrderValues::slotKey(value);
-        const auto found = m_map.slot->table.constFind(key);
-        if (found == m_map.slot->table.constEnd() && !key.isEmpty()) {
-            fail(row, record.line, columnsPlace(m_map.slot->value.columns(true)),
-                 {u"\"%1\" is no time slot the map knows (%2); none is guessed"_s.arg(shown(value),
-                                                                                   shown(m_map.slot->written.join(", "_L1))),
-                  u"「%1」は読める時間帯ではありません (読める値: %2)。時間帯を推測はしません"_s.arg(
-                      shown(value), shown(m_map.slot->written.join(u'、')))});
-        } else {
-            const int position = found == m_map.slot->table.constEnd() ? -1 : *found;
-            for (std::size_t i = 0; i < TShipment::timeSlots().size(); ++i)
-                s.*TShipment::timeSlots()[i] = int(i) == position;
-        }
-    }
+    if (m_map.address)
+        composeAddress(s, cells);
+    if (m_map.slot)
+        composeSlot(row, record.line, s, cells);
     if (m_map.date) {
         const QString value = m_map.date->value.compose(cells);
         const std::optional<QDate> date = OrderValues::deliveryDate(value, m_map.date->formats);
@@ -525,6 +535,85 @@ void Reader::composeRow(int row, const Csv::Record &record)
     m_orders.push_back(std::move(order));
     m_shipments.push_back(std::move(s));
     addToOrder(m_orders.size() - 1, m_shipments.back(), row, record.line, std::move(item));
+}
+
+void Reader::composeAddress(TShipment &s, const QStringList &cells)
+{
+    QString address = m_map.address->compose(cells);
+    // Some exports give the prefecture by its code (ISO 3166-2, "JP-13"), which no address
+    // begins with otherwise.
+    if (address.size() >= 5 && address.startsWith("JP-"_L1) && (address.size() == 5 || !address[5].isDigit())) {
+        if (const QString prefecture = OrderValues::prefectureOfCode(QStringView(address).first(5)); !prefecture.isEmpty())
+            address = prefecture + trimAscii(address.sliced(5));
+    }
+    if (m_map.addressSplitAtCity) {
+        qsizetype end = m_cityEnd ? m_cityEnd(s.Edit_Zip.text(), address) : 0;
+        if (end <= 0 || end > address.size())
+            end = OrderValues::cityEnd(address);
+        if (end > 0 && end <= OrderValues::kAddressLine) {
+            s.Edit_Add1 = address.first(end);
+            s.Edit_Add2 = trimAscii(address.sliced(end));
+            return;
+        }
+    }
+    const OrderValues::Lines lines = OrderValues::splitAddress(address);
+    s.Edit_Add1 = lines.first;
+    s.Edit_Add2 = lines.second;
+}
+
+// The row says its slot, or that it has none: the base's does not stand.
+void Reader::composeSlot(int row, qsizetype line, TShipment &s, const QStringList &cells)
+{
+    const ColumnMap::SlotRule &rule = *m_map.slot;
+    const QString value = rule.value.compose(cells);
+    const QString key = OrderValues::slotKey(value);
+    int position = -1;
+    if (key.isEmpty()) {
+        position = -1;
+    } else if (const auto found = rule.table.constFind(key); found != rule.table.constEnd()) {
+        position = *found;
+    } else if (const OrderValues::YuPackSlot *slot = OrderValues::yuPackSlot(value)) {
+        const std::span<const OrderValues::YuPackSlot> yuPack = OrderValues::yuPackSlots();
+        const int index = int(slot - yuPack.data());
+        if (const auto chosen = rule.chosen.constFind(index); chosen != rule.chosen.constEnd()) {
+            position = *chosen;
+        } else if (index == 0) {
+            position = 0;  // 午前中 is the form's 9→13 box
+        } else {
+            const bool dropped = slot->droppedOn.isValid();
+            const QString date = slot->droppedOn.toString(Qt::ISODate);
+            fail(row, line, columnsPlace(rule.value.columns(true)),
+                 {u"\"%1\" is Yu-Pack's slot %2%3, for which the form has no box (9-13, 13-15, 15-17, 17-19); "
+                  u"name its box in the \"slot\" table of a column map"_s
+                      .arg(shown(value), slot->name, dropped ? u" (dropped by Yu-Pack on %1)"_s.arg(date) : QString()),
+                  u"「%1」はゆうパックの時間帯 %2%3 で、伝票に同じ欄がありません (9→13、13→15、15→17、17→19)。"
+                  u"列の対応表の \"slot\" の表で欄を決めてください"_s
+                      .arg(shown(value), slot->name, dropped ? u" (%1 に廃止)"_s.arg(date) : QString())});
+            return;
+        }
+    } else if (OrderValues::notSpecified(value)) {
+        position = -1;
+    } else {
+        // The map's own values as it writes them (quoted short, as any text from a file), else
+        // the slots every map reads.
+        QString known = shown(rule.written.join(", "_L1)), japaneseKnown = shown(rule.written.join(u'、'));
+        if (rule.written.isEmpty()) {
+            QStringList names;
+            for (const OrderValues::YuPackSlot &slot : OrderValues::yuPackSlots()) {
+                if (!slot.droppedOn.isValid())
+                    names.append(slot.name.toString());
+            }
+            names.append(u"指定なし"_s);
+            known = names.join(", "_L1);
+            japaneseKnown = names.join(u'、');
+        }
+        fail(row, line, columnsPlace(rule.value.columns(true)),
+             {u"\"%1\" is no time slot the map knows (%2); none is guessed"_s.arg(shown(value), known),
+              u"「%1」は読める時間帯ではありません (読める値: %2)。時間帯を推測はしません"_s.arg(shown(value), japaneseKnown)});
+        return;
+    }
+    for (std::size_t i = 0; i < TShipment::timeSlots().size(); ++i)
+        s.*TShipment::timeSlots()[i] = int(i) == position;
 }
 
 void Reader::addToOrder(std::size_t index, const TShipment &rowShipment, int rowNumber, qsizetype line, QString &&item)
@@ -723,12 +812,14 @@ std::optional<QString> OrderList::readColumnMap(const QString &path, ColumnMap &
     return std::nullopt;
 }
 
-OrderList::Result OrderList::parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map, Keep keep)
+OrderList::Result OrderList::parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map, Keep keep,
+                                   const CityEnd &cityEnd)
 {
-    return Reader(base, map, keep).run(bytes.toByteArray());
+    return Reader(base, map, keep, cityEnd).run(bytes.toByteArray());
 }
 
-OrderList::Result OrderList::read(const QString &path, const TShipment &base, const ColumnMap &map, Keep keep)
+OrderList::Result OrderList::read(const QString &path, const TShipment &base, const ColumnMap &map, Keep keep,
+                                  const CityEnd &cityEnd)
 {
     const QFileInfo info(path);
     Result refused;
@@ -755,7 +846,7 @@ OrderList::Result OrderList::read(const QString &path, const TShipment &base, co
                       u"16 MiB (%1バイト) を超えています。これほど大きな注文一覧は読みません"_s.arg(kMaxFileBytes));
     if (file.error() != QFileDevice::NoError)
         return refuse(u"cannot be read: %1"_s.arg(file.errorString()), u"読めません: %1"_s.arg(file.errorString()));
-    return Reader(base, map, keep).run(std::move(bytes));
+    return Reader(base, map, keep, cityEnd).run(std::move(bytes));
 }
 
 } // namespace mivo

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,7 +28,9 @@ namespace mivo {
 // Cells: a text is taken whole, its line breaks made blanks (every field is one line); a flag
 // is 1, true, yes or ○ for set, 0, false, no or empty for clear; the date is yyyy-MM-dd or
 // yyyy/MM/dd (leading zeros optional), empty for the base's. The postal code and the phone are
-// made half-width with the zeros a spreadsheet drops put back (OrderValues). Each row starts
+// made half-width with the zeros a spreadsheet drops put back and +81 written as 0, each repair
+// a warning of its row; digits a spreadsheet turned into a date or an exponent are an error of
+// their row, since nothing can tell them again (OrderValues). Each row starts
 // from the base with the values of one order emptied (recipient, item names, preferred date and
 // time slot: TShipment::clearOrderValues), so nothing of another slip reaches its page; the
 // base gives the sender, the shipping date and the printer state. A row of nothing but empty
@@ -54,6 +57,12 @@ public:
     static constexpr qint64 kMaxColumnMapBytes = 1024 * 1024;
 
     using ColumnMap = mivo::ColumnMap;
+
+    // Where the city ends in an address written in one field from its prefecture on, for a map
+    // that splits it there: the length of prefecture and city, or 0 for "not known". Given the
+    // order's postal code, so that a postal table can answer; the reader falls back on the
+    // names (OrderValues::cityEnd) when it is not given or does not know.
+    using CityEnd = std::function<qsizetype(const QString &postalCode, const QString &address)>;
 
     struct Issue {
         int row = 0;   // 0: the file as a whole
@@ -95,9 +104,9 @@ public:
     enum class Keep { NothingOnFault, SoundOrders };
 
     static Result read(const QString &path, const TShipment &base, const ColumnMap &map = {},
-                       Keep keep = Keep::NothingOnFault);
+                       Keep keep = Keep::NothingOnFault, const CityEnd &cityEnd = {});
     static Result parse(QByteArrayView bytes, const TShipment &base, const ColumnMap &map = {},
-                        Keep keep = Keep::NothingOnFault);
+                        Keep keep = Keep::NothingOnFault, const CityEnd &cityEnd = {});
 };
 
 } // namespace mivo

@@ -24,13 +24,24 @@ public:
         const char *json;  // the map (ColumnMap's composing form)
     };
 
+    // A platform known to have an order export that no preset reads yet.
+    struct Pending {
+        QLatin1StringView name;
+        const char *title;  // UTF-8
+        const char *note;   // what is missing (UTF-8)
+    };
+
     static std::span<const Preset> all();
+    static std::span<const Pending> pending();
+    static const Pending *findPending(QStringView name);
+    // The title with 未対応 (not yet available).
+    static QString shownTitle(const Pending &pending);
     // The title as the lists show it: an unconfirmed preset says so.
     static QString shownTitle(const Preset &preset);
     static const Preset *find(QStringView name);
     // The preset's map, named "preset NAME" for messages; nullopt for an unknown name.
     static std::optional<ColumnMap> load(QStringView name);
-    // One line per preset, as mivo_tool batch --list-presets shows them.
+    // One line per preset, as mivo_tool batch --list-presets shows them, then the pending ones.
     static QString listing();
 };
 

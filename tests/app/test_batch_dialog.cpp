@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QStandardItemModel>
 #include <QTest>
 
 using namespace mivo;
@@ -115,6 +116,12 @@ private slots:
         QCOMPARE(presets->itemText(presets->findData(QStringLiteral("amazon"))), QStringLiteral("Amazon (注文レポート, タブ区切り)"));
         QCOMPARE(presets->itemText(presets->findData(QStringLiteral("yahoo"))),
                  QStringLiteral("Yahoo!ショッピング (注文データ CSV) (列名未確認)"));
+        QCOMPARE(presets->itemText(presets->findData(QStringLiteral("qoo10"))), QStringLiteral("Qoo10 (配送要請CSV) (列名未確認)"));
+        // A platform without a preset yet is named, and cannot be chosen.
+        const int aupay = presets->findData(QStringLiteral("aupay"));
+        QCOMPARE(presets->itemText(aupay), QStringLiteral("au PAY マーケット (未対応)"));
+        const auto *items = qobject_cast<const QStandardItemModel *>(presets->model());
+        QVERIFY(items && !items->item(aupay)->isEnabled());
     }
 
     // All orders or the ones selected, after a question that counts them: printing all is

@@ -150,8 +150,18 @@ private slots:
         QTest::addColumn<QString>("encoding");
         QTest::newRow("amazon") << "amazon" << "amazon.tsv" << "UTF-8";
         QTest::newRow("shopify") << "shopify" << "shopify.csv" << "UTF-8";
+        // An older export: no "Shipping Province Name", the prefecture by its code or its name.
+        QTest::newRow("shopify, province by code") << "shopify" << "shopify_province_code.csv" << "UTF-8";
         QTest::newRow("yahoo") << "yahoo" << "yahoo.csv" << "UTF-8";
         QTest::newRow("makeshop") << "makeshop" << "makeshop.csv" << "CP932";
+        // Phone and postal code in parts, name in two, item rows of an order gathered.
+        QTest::newRow("rakuten") << "rakuten" << "rakuten.csv" << "CP932";
+        // The item's variation after its name; an empty one adds nothing.
+        QTest::newRow("base") << "base" << "base.csv" << "CP932";
+        // One sale to two places is two slips; 設定なし is no date and no slot.
+        QTest::newRow("colorme") << "colorme" << "colorme.csv" << "CP932";
+        // One address field split at the city; "-" for no phone, the mobile taken then.
+        QTest::newRow("qoo10") << "qoo10" << "qoo10.csv" << "UTF-8";
     }
 
     void printsEachPresetsExport()
@@ -168,7 +178,7 @@ private slots:
         QCOMPARE(result.value(u"encoding").toString(), encoding);
         const QJsonArray rows = result.value(u"shipments").toArray();
 
-        QFile expectedFile(fixture(QStringLiteral("presets/%1.expected.json").arg(preset)));
+        QFile expectedFile(fixture(QStringLiteral("presets/%1.expected.json").arg(QFileInfo(file).completeBaseName())));
         QVERIFY(expectedFile.open(QIODevice::ReadOnly));
         const QJsonArray expected = QJsonDocument::fromJson(expectedFile.readAll()).array();
         QCOMPARE(rows.size(), expected.size());
@@ -211,6 +221,8 @@ private slots:
                "ship-address-2, ship-address-3, order-id, product-name, which preset amazon reads";
         QTest::newRow("yahoo on makeshop's export") << "yahoo" << "makeshop.csv" << "no column ShipLastName, ShipFirstName,";
         QTest::newRow("makeshop on a list of field names") << "makeshop" << "../orders_utf8.csv" << "no column 配送先氏名,";
+        QTest::newRow("rakuten on base's export") << "rakuten" << "base.csv" << "no column 送付先姓, 送付先名, 送付先郵便番号1, 送付先郵便番号2,";
+        QTest::newRow("qoo10 on rakuten's export") << "qoo10" << "rakuten.csv" << "no column 受取人名, 郵便番号, 受取人電話番号, 受取人携帯電話番号, 住所, カート番号, オプション情報, お届け希望日,";
     }
 
     void presetForAnotherPlatformPrintsNothing()

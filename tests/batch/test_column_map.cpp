@@ -20,8 +20,18 @@ private slots:
     void refusesBadTemplates();
     void normalisesDigits_data();
     void normalisesDigits();
+    void repairsOrFlagsSpreadsheetDamage_data();
+    void repairsOrFlagsSpreadsheetDamage();
     void splitsAddress_data();
     void splitsAddress();
+    void tellsTheCity_data();
+    void tellsTheCity();
+    void readsOneFieldAddress_data();
+    void readsOneFieldAddress();
+    void readsYuPackSlots_data();
+    void readsYuPackSlots();
+    void mapsSlotsOnlyByChoice_data();
+    void mapsSlotsOnlyByChoice();
     void readsDeliveryDate_data();
     void readsDeliveryDate();
     void composesRows_data();
@@ -141,6 +151,58 @@ void TestColumnMap::normalisesDigits()
     QCOMPARE(isZip ? OrderValues::postalCode(value) : OrderValues::phone(value), expected);
 }
 
+// A row's postal code and phone after a spreadsheet: what is certain is put right and warned
+// of, what lost its digits is an error of the row.
+void TestColumnMap::repairsOrFlagsSpreadsheetDamage_data()
+{
+    QTest::addColumn<QByteArray>("row");  // zip,tel
+    QTest::addColumn<QString>("zip");
+    QTest::addColumn<QString>("tel");
+    QTest::addColumn<QString>("warnings");
+    QTest::addColumn<QString>("errors");
+    QTest::newRow("sound") << QByteArray("100-0001,03-1234-5678") << "100-0001" << "03-1234-5678" << "" << "";
+    QTest::newRow("lost zeros")
+        << QByteArray("600001,9012345678") << "060-0001" << "09012345678" <<
+              "row 2, Edit_Zip: \"600001\" lost its leading zero: read as 060-0001\n"
+              "row 2, Edit_tel: \"9012345678\" lost its leading zero: read as 09012345678"
+        << "";
+    QTest::newRow("country code")
+        << QByteArray("100-0001,+81-3-1234-5678") << "100-0001" << "03-1234-5678"
+        << "row 2, Edit_tel: \"+81-3-1234-5678\" has the country code: read as 03-1234-5678" << "";
+    QTest::newRow("made dates")
+        << QByteArray("2024/3/15,2024-03-15") << "" << ""
+        << "" << "row 2, Edit_Zip: \"2024/3/15\" is a date a spreadsheet made of the digits; they cannot be told again\n"
+                "row 2, Edit_tel: \"2024-03-15\" is a date a spreadsheet made of the digits; they cannot be told again";
+    QTest::newRow("exponent")
+        << QByteArray("1000001,9.01E+09") << "" << ""
+        << "" << "row 2, Edit_tel: \"9.01E+09\" is a number a spreadsheet wrote as an exponent; its last digits are lost";
+    QTest::newRow("seven characters, not certain: left alone")
+        << QByteArray("60001,1234-5678") << "60001" << "1234-5678" << "" << "";
+}
+
+void TestColumnMap::repairsOrFlagsSpreadsheetDamage()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QString, zip);
+    QFETCH(QString, tel);
+    QFETCH(QString, warnings);
+    QFETCH(QString, errors);
+    // The same through the field names and through a map's templates.
+    for (const QByteArray &map : {QByteArray(), QByteArray(R"({"fields": {"Edit_Zip": "{zip}", "Edit_tel": "{tel}"}})")}) {
+        const QByteArray list = (map.isEmpty() ? "Edit_Zip,Edit_tel\n" : "zip,tel\n") + row + "\n";
+        const OrderList::Result r = OrderList::parse(list, TShipment(), map.isEmpty() ? ColumnMap() : mapOf(map));
+        QCOMPARE(describe(r.errors), errors);
+        QCOMPARE(describe(r.warnings), warnings);
+        if (errors.isEmpty()) {
+            QCOMPARE(r.shipments.size(), std::size_t(1));
+            QCOMPARE(r.shipments.front().Edit_Zip.text(), zip);
+            QCOMPARE(r.shipments.front().Edit_tel.text(), tel);
+        } else {
+            QVERIFY(r.shipments.empty());
+        }
+    }
+}
+
 void TestColumnMap::splitsAddress_data()
 {
     QTest::addColumn<QString>("address");
@@ -169,6 +231,138 @@ void TestColumnMap::splitsAddress()
     QCOMPARE(lines.second, second);
 }
 
+// Without a postal table, the city is told by its names; a name with a mark in it must not cut
+// the city short.
+void TestColumnMap::tellsTheCity_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("city");  // prefecture and city; empty: not told
+    QTest::newRow("ward of Tokyo") << "東京都千代田区千代田1-1" << "東京都千代田区";
+    QTest::newRow("ward of a designated city") << "北海道札幌市中央区北1条西2-1" << "北海道札幌市中央区";
+    QTest::newRow("one-character ward") << "大阪府大阪市北区梅田1-1" << "大阪府大阪市北区";
+    QTest::newRow("city") << "千葉県船橋市本町1-1" << "千葉県船橋市";
+    QTest::newRow("city named with 市 first") << "千葉県市川市八幡1-1" << "千葉県市川市";
+    QTest::newRow("city named with 町") << "東京都町田市森野1-1" << "東京都町田市";
+    QTest::newRow("city ending 市市") << "三重県四日市市諏訪町1-5" << "三重県四日市市";
+    QTest::newRow("town of a district") << "長野県北佐久郡軽井沢町軽井沢1-1" << "長野県北佐久郡軽井沢町";
+    QTest::newRow("ward before a town named 市谷") << "東京都新宿区市谷本村町5-1" << "東京都新宿区";
+    QTest::newRow("no prefecture") << "千代田区千代田1-1" << "";
+    QTest::newRow("no city before the number") << "東京都1-1" << "";
+}
+
+void TestColumnMap::tellsTheCity()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, city);
+    QCOMPARE(address.first(OrderValues::cityEnd(address)), city);
+}
+
+// An address in one field, split at the city: by the table the caller gives, else by the names;
+// a prefecture given as its code is written out.
+void TestColumnMap::readsOneFieldAddress_data()
+{
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("table");  // a table that knows 060-0001 as 北海道 札幌市中央区
+    QTest::addColumn<QString>("add1");
+    QTest::addColumn<QString>("add2");
+    const QByteArray split = R"({"fields": {"Edit_Zip": "{zip}"}, "address": {"value": "{address}", "split": "city"}})";
+    const QByteArray whole = R"({"fields": {"Edit_Zip": "{zip}"}, "address": "{address}"})";
+    QTest::newRow("by the table") << split << "北海道札幌市中央区北1条西2-1 札幌ビル" << true << "北海道札幌市中央区"
+                                  << "北1条西2-1 札幌ビル";
+    QTest::newRow("by the names") << split << "北海道札幌市中央区北1条西2-1 札幌ビル" << false << "北海道札幌市中央区"
+                                  << "北1条西2-1 札幌ビル";
+    QTest::newRow("the table knows another city") << split << "東京都港区芝公園4-2-8" << true << "東京都港区" << "芝公園4-2-8";
+    QTest::newRow("no city told: by length") << split << "札幌 北1条西2-1" << false << "札幌 北1条西2-1" << "";
+    QTest::newRow("not split") << whole << "北海道札幌市中央区北1条西2-1" << true << "北海道札幌市中央区北1条西2-1" << "";
+    QTest::newRow("prefecture by its code") << QByteArray(R"({"fields": {}, "address": "{pref}{address}"})")
+                                            << "千代田区千代田1-1" << false << "東京都千代田区千代田1-1" << "";
+}
+
+void TestColumnMap::readsOneFieldAddress()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(QString, address);
+    QFETCH(bool, table);
+    QFETCH(QString, add1);
+    QFETCH(QString, add2);
+    const OrderList::CityEnd byTable = [](const QString &zip, const QString &a) -> qsizetype {
+        const QString head = QStringLiteral("北海道札幌市中央区");
+        return zip == u"060-0001"_qs && a.startsWith(head) ? head.size() : 0;
+    };
+    const QByteArray rows = "zip,pref,address\n060-0001,JP-13," + address.toUtf8() + "\n";
+    const OrderList::Result r =
+        OrderList::parse(rows, TShipment(), mapOf(map), OrderList::Keep::NothingOnFault, table ? byTable : OrderList::CityEnd());
+    QCOMPARE(describe(r.errors), QString());
+    QCOMPARE(r.shipments.size(), std::size_t(1));
+    QCOMPARE(r.shipments.front().Edit_Add1, add1);
+    QCOMPARE(r.shipments.front().Edit_Add2, add2);
+}
+
+void TestColumnMap::readsYuPackSlots_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("slot");  // Japan Post's name; empty: none
+    QTest::newRow("morning") << "午前中" << "午前中";
+    QTest::newRow("Japan Post's own") << "12時頃~14時頃" << "12時頃~14時頃";
+    QTest::newRow("full-width, wave dash") << "１４時頃〜１６時頃" << "14時頃~16時頃";
+    QTest::newRow("hours only") << "16-18" << "16時頃~18時頃";
+    QTest::newRow("hours with 時") << "18時-20時" << "18時頃~20時頃";
+    QTest::newRow("clock times, full-width tilde") << "19:00～21:00" << "19時頃~21時頃";
+    QTest::newRow("dropped slot still known") << "20:00-21:00" << "20時頃~21時頃";
+    QTest::newRow("the form's box, no Yu-Pack slot") << "13時～15時" << "";
+    QTest::newRow("free text") << "夜" << "";
+}
+
+void TestColumnMap::readsYuPackSlots()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, slot);
+    const OrderValues::YuPackSlot *found = OrderValues::yuPackSlot(value);
+    QCOMPARE(found ? found->name.toString() : QString(), slot);
+}
+
+// Only 午前中 has a box of its own; any other Yu-Pack slot takes the box the map's table names
+// for it (in any spelling) or is an error of its row.
+void TestColumnMap::mapsSlotsOnlyByChoice_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("result");  // boxes t1-t5, or the error
+    QTest::newRow("午前中 without a choice") << "午前中" << "10000";
+    QTest::newRow("chosen, spelt otherwise") << "１４時頃～１６時頃" << "00100";
+    QTest::newRow("chosen as written") << "18時~20時" << "00010";
+    QTest::newRow("指定なし") << "指定なし" << "00000";
+    QTest::newRow("empty") << "" << "00000";
+    QTest::newRow("not chosen") << "12:00～14:00"
+                                << "row 2, t: \"12:00～14:00\" is Yu-Pack's slot 12時頃~14時頃, for which the form has no box "
+                                   "(9-13, 13-15, 15-17, 17-19); name its box in the \"slot\" table of a column map";
+    QTest::newRow("dropped") << "20-21"
+                             << "row 2, t: \"20-21\" is Yu-Pack's slot 20時頃~21時頃 (dropped by Yu-Pack on 2024-10-01), for "
+                                "which the form has no box (9-13, 13-15, 15-17, 17-19); name its box in the \"slot\" table of a "
+                                "column map";
+    QTest::newRow("no slot") << "夜" << "row 2, t: \"夜\" is no time slot the map knows (14-16, 18時~20時); none is guessed";
+}
+
+void TestColumnMap::mapsSlotsOnlyByChoice()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, result);
+    const ColumnMap map = mapOf(R"({"fields": {"Edit_Custo1": "{n}"},
+        "slot": {"value": "{t}", "table": {"14-16": "CheckBox_t3", "18時~20時": "CheckBox_t4"}}})");
+    TShipment base;
+    base.CheckBox_t2 = true;  // last slip's
+    const OrderList::Result r = OrderList::parse("n,t\na," + value.toUtf8() + "\n", base, map);
+    if (!r.errors.isEmpty()) {
+        QCOMPARE(describe(r.errors), result);
+        return;
+    }
+    QCOMPARE(r.shipments.size(), std::size_t(1));
+    QString boxes;
+    for (bool TShipment::*m : TShipment::timeSlots())
+        boxes += r.shipments.front().*m ? u'1' : u'0';
+    QCOMPARE(boxes, result);
+}
+
 void TestColumnMap::readsDeliveryDate_data()
 {
     QTest::addColumn<QString>("value");
@@ -180,6 +374,7 @@ void TestColumnMap::readsDeliveryDate_data()
     QTest::newRow("time of day") << "2026-12-20T09:00:00+09:00" << QDate(2026, 12, 20) << true;
     QTest::newRow("no zeros") << "2027/1/5" << QDate(2027, 1, 5) << true;
     QTest::newRow("empty") << "" << QDate() << true;
+    QTest::newRow("設定なし") << "設定なし" << QDate() << true;
     QTest::newRow("free text") << "なるべく早く" << QDate() << false;
     QTest::newRow("no such day") << "2026-02-30" << QDate() << false;
 }
@@ -301,7 +496,8 @@ void TestColumnMap::refusesRows_data()
                                              "another kind?";
     QTest::newRow("unknown slot value")
         << kShopMap << kShopHeader + "100,0001,a,b,,,,東,港,1,,14:00～16:00,\n100,0001,a,b,,,,東,港,1,,夜,\n"
-        << "row 2, time: \"14:00～16:00\" is no time slot the map knows (13時～15時, 午前中, 希望なし, 指定なし); none is guessed\n"
+        << "row 2, time: \"14:00～16:00\" is Yu-Pack's slot 14時頃~16時頃, for which the form has no box (9-13, 13-15, "
+           "15-17, 17-19); name its box in the \"slot\" table of a column map\n"
            "row 3, time: \"夜\" is no time slot the map knows (13時～15時, 午前中, 希望なし, 指定なし); none is guessed";
     QTest::newRow("delivery date as free text") << kShopMap << kShopHeader + "100,0001,a,b,,,,東,港,1,,,来週\n"
                                                 << "row 2, date: \"来週\" is no delivery date of the form yyyy/M/d or yyyy-MM-dd";
@@ -336,7 +532,7 @@ void TestColumnMap::refusesBadMaps_data()
                                             << "\"fields\", \"Edit_Add1\": set by \"address\" already";
     QTest::newRow("misspelt key") << QByteArray(R"({"fields": {}, "adress": "{b}"})")
                                   << "\"adress\" is no key of a column map here (\"separator\", \"fields\", \"address\", "
-                                     "\"items\", \"slot\", \"date\")";
+                                     "\"empty\", \"items\", \"slot\", \"date\")";
     QTest::newRow("slot onto no box") << QByteArray(R"({"fields": {}, "slot": {"value": "{t}", "table": {"夜": "CheckBox_t9"}}})")
                                       << "\"slot\", \"table\", \"夜\": CheckBox_t1 to CheckBox_t5 or null, please";
     QTest::newRow("one slot value, two boxes")

@@ -239,7 +239,17 @@ void TestOrderList::saysIssuesInJapanese_data()
                              "ShipCity,ShipAddress1,ShipAddress2,ShipPhoneNumber,Title\n";
     QTest::newRow("a time slot the form has no box for")
         << yahoo + "1,,14:00-16:00,a,b,1000001,,,,,,x\n" << "yahoo"
-        << "2行目、「ShipRequestTime」: 「14:00-16:00」は読める時間帯ではありません (読める値: 午前中、指定なし)。時間帯を推測はしません";
+        << "2行目、「ShipRequestTime」: 「14:00-16:00」はゆうパックの時間帯 14時頃~16時頃 で、伝票に同じ欄がありません "
+           "(9→13、13→15、15→17、17→19)。列の対応表の \"slot\" の表で欄を決めてください";
+    QTest::newRow("no time slot at all")
+        << yahoo + "1,,夕方,a,b,1000001,,,,,,x\n" << "yahoo"
+        << "2行目、「ShipRequestTime」: 「夕方」は読める時間帯ではありません (読める値: 午前中、指定なし)。時間帯を推測はしません";
+    QTest::newRow("a postal code made a date")
+        << yahoo + "1,,,a,b,2024/3/15,,,,,,x\n" << "yahoo"
+        << "2行目、お届け先 郵便番号: 「2024/3/15」は表計算ソフトが数字を日付に変えたものです。元の数字は分かりません";
+    QTest::newRow("a zero put back")
+        << yahoo + "1,,,a,b,600001,,,,,,x\n" << "yahoo"
+        << "2行目、お届け先 郵便番号: 「600001」は先頭の0が落ちているため、060-0001 と読みました";
 }
 
 void TestOrderList::saysIssuesInJapanese()
@@ -495,7 +505,9 @@ void TestOrderList::batchCommand_data()
                                            << "give either --preset or --columns, once";
     const QString start = fixture(QStringLiteral("start"));
     QTest::newRow("unknown preset") << QStringList{"--start-dir", start, "--preset", "ebay", "--check", good} << 2
-                                    << "--preset: no preset 'ebay' (amazon, shopify, yahoo, makeshop)";
+                                    << "--preset: no preset 'ebay' (amazon, shopify, yahoo, makeshop, rakuten, base, colorme, qoo10)";
+    QTest::newRow("a preset not yet available") << QStringList{"--start-dir", start, "--preset", "aupay", "--check", good} << 2
+                                                << "--preset: 'aupay' is not yet available: the order CSV's Japanese column names";
     QTest::newRow("missing list") << QStringList{"--start-dir", start, "--check", "/nonexistent-mivo/orders.csv"} << 2
                                   << "cannot be opened";
     QTest::newRow("bad rows listed") << QStringList{"--start-dir", start, "--check", fixture(QStringLiteral("shop_orders.csv"))}
@@ -604,10 +616,16 @@ void TestOrderList::batchListsPresets()
         if (!line.isEmpty() && !line.startsWith(u' '))
             names.append(line.section(u' ', 0, 0));
     }
-    QCOMPARE(names, (QStringList{"amazon", "shopify", "yahoo", "makeshop"}));
-    const auto yahoo = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u"yahoo "); });
-    QVERIFY(yahoo != lines.end() && yahoo + 1 != lines.end());
-    QVERIFY((yahoo + 1)->trimmed().startsWith(QStringLiteral("unconfirmed:")));
+    QCOMPARE(names, (QStringList{"amazon", "shopify", "yahoo", "makeshop", "rakuten", "base", "colorme", "qoo10", "aupay",
+                                 "stores"}));
+    const auto noteOf = [&](const char16_t *name) {
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(name); });
+        return line != lines.end() && line + 1 != lines.end() ? (line + 1)->trimmed() : QString();
+    };
+    QVERIFY(noteOf(u"yahoo ").startsWith(QStringLiteral("unconfirmed:")));
+    QVERIFY(noteOf(u"qoo10 ").startsWith(QStringLiteral("unconfirmed:")));
+    QVERIFY(noteOf(u"stores ").startsWith(QStringLiteral("not yet available:")));
+    QVERIFY(QString::fromUtf8(run.out).contains(QStringLiteral("楽天市場 (RMS 受注CSV) (列名未確認)")));
 }
 
 void TestOrderList::batchAnswersHelp()
