@@ -1,5 +1,7 @@
 #include "postal/PostalImport.h"
 
+#include "postal/PostalCode.h"
+#include "postal/PostalEntry.h"
 #include "postal/PostalRows.h"
 #include "postal/PostalTable.h"
 #include "formats/ZipArchive.h"
@@ -136,6 +138,24 @@ QByteArray PostalImport::stateOf(const QStringList &paths)
         state += ';';
     }
     return state;
+}
+
+PostalImport::CityEnd PostalImport::cityEnd(const QStringList &paths)
+{
+    std::shared_ptr<const PostalTable> table = openFirst(paths).table;
+    if (!table)
+        return {};
+    return [table](const QString &postalCode, const QString &address) -> qsizetype {
+        const std::optional<quint32> code = PostalCode::parse(postalCode);
+        if (!code)
+            return 0;
+        for (const PostalEntry &entry : table->lookup(*code)) {
+            const QString head = entry.prefecture + entry.city;
+            if (!entry.city.isEmpty() && address.startsWith(head))
+                return head.size();
+        }
+        return 0;
+    };
 }
 
 } // namespace mivo

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace mivo {
@@ -42,6 +43,12 @@ public:
     // What the files of paths are now: differs from an earlier answer when one of them was
     // made, removed, replaced, rewritten in place or given another owner or mode since.
     static QByteArray stateOf(const QStringList &paths);
+
+    // Where the city ends in a one-field address, by the first usable table of paths: the
+    // length of the prefecture and city of the code's entry that begins the address, 0 when
+    // none does. Empty without a usable table: the caller tells the city by its names then.
+    using CityEnd = std::function<qsizetype(const QString &postalCode, const QString &address)>;
+    static CityEnd cityEnd(const QStringList &paths);
 };
 
 } // namespace mivo

@@ -4,9 +4,7 @@
 
 #include "orders/OrderPresets.h"
 #include "platform/Clock.h"
-#include "postal/PostalCode.h"
 #include "postal/PostalImport.h"
-#include "postal/PostalTable.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
 #include "print/BatchPrint.h"
@@ -59,32 +57,6 @@ QString BatchSession::leftOutNote(int count)
     return u"選んだ注文のうち%1件はエラーがあるため印刷しません。"_s.arg(count);
 }
 
-namespace {
-
-// Where the city ends in a one-field address, by the postal table the window looks codes up
-// in: the entry of the order's code whose prefecture and city begin the address. Without a
-// table, or such an entry, the reader tells the city by its names.
-OrderList::CityEnd cityEndByTable(const QString &startDir)
-{
-    std::shared_ptr<const PostalTable> table =
-        PostalImport::openFirst(PostalImport::searchPath(startDir, QCoreApplication::applicationDirPath()));
-    if (!table)
-        return {};
-    return [table](const QString &postalCode, const QString &address) -> qsizetype {
-        const std::optional<quint32> code = PostalCode::parse(postalCode);
-        if (!code)
-            return 0;
-        for (const PostalEntry &entry : table->lookup(*code)) {
-            const QString head = entry.prefecture + entry.city;
-            if (!entry.city.isEmpty() && address.startsWith(head))
-                return head.size();
-        }
-        return 0;
-    };
-}
-
-} // namespace
-
 std::optional<QString> BatchSession::load(const QString &path, const QString &preset)
 {
     ColumnMap map;
@@ -96,7 +68,9 @@ std::optional<QString> BatchSession::load(const QString &path, const QString &pr
             return u"no preset '%1'"_s.arg(preset);
         map = std::move(*found);
     }
-    const OrderList::CityEnd cityEnd = map.addressSplitAtCity ? cityEndByTable(m_base.Label_CurrentDir) : OrderList::CityEnd();
+    const OrderList::CityEnd cityEnd = map.addressSplitAtCity
+        ? PostalImport::cityEnd(PostalImport::searchPath(m_base.Label_CurrentDir, QCoreApplication::applicationDirPath()))
+        : OrderList::CityEnd();
     OrderList::Result result = OrderList::read(path, m_base, map, OrderList::Keep::SoundOrders, cityEnd);
     std::map<int, Entry> byRow;
     QStringList whole;

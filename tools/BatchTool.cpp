@@ -6,9 +6,7 @@
 #include "print/StartState.h"
 #include "orders/OrderList.h"
 #include "orders/OrderPresets.h"
-#include "postal/PostalCode.h"
 #include "postal/PostalImport.h"
-#include "postal/PostalTable.h"
 #include "tools/CommandLine.h"
 #include "tools/JournalTool.h"
 #include "tools/PrintTarget.h"
@@ -142,27 +140,6 @@ int writeCheck(const QJsonObject &head, const std::vector<TShipment> &shipments)
 
 } // namespace
 
-// Where the city ends in a one-field address, by the postal table the window would use: the
-// entry of the order's code whose prefecture and city begin the address. Without a table, or
-// without such an entry, the reader tells the city by its names.
-OrderList::CityEnd cityEndByTable(const QString &startDir)
-{
-    std::shared_ptr<const PostalTable> table =
-        PostalImport::openFirst(PostalImport::searchPath(startDir, QCoreApplication::applicationDirPath()));
-    if (!table)
-        return {};
-    return [table](const QString &postalCode, const QString &address) -> qsizetype {
-        const std::optional<quint32> code = PostalCode::parse(postalCode);
-        if (!code)
-            return 0;
-        for (const PostalEntry &entry : table->lookup(*code)) {
-            const QString head = entry.prefecture + entry.city;
-            if (!entry.city.isEmpty() && address.startsWith(head))
-                return head.size();
-        }
-        return 0;
-    };
-}
 
 // Checks every row of an order list before anything else; with --check that is all it does.
 // Exit 0 when every row is sound and printed (the shipments on standard output as JSON with
@@ -211,7 +188,9 @@ int runBatch(const QStringList &args)
     if (const auto error = loadBase(a, printer, base))
         return fail(error->code, error->message);
 
-    const OrderList::CityEnd cityEnd = columns.addressSplitAtCity ? cityEndByTable(a.startDir) : OrderList::CityEnd();
+    const OrderList::CityEnd cityEnd = columns.addressSplitAtCity
+        ? PostalImport::cityEnd(PostalImport::searchPath(a.startDir, QCoreApplication::applicationDirPath()))
+        : OrderList::CityEnd();
     OrderList::Result result = OrderList::read(a.orders, base, columns, OrderList::Keep::NothingOnFault, cityEnd);
     const QString name = QFileInfo(a.orders).fileName();
     if (!result.ignoredColumns.isEmpty())
