@@ -2,14 +2,13 @@
 
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
+#include "platform/FileName.h"
 #include "print/PrintCommand.h"
 #include "tools/CommandLine.h"
 #include "tools/JournalTool.h"
 #include "tools/PrintTarget.h"
 #include "tools/ShipmentInput.h"
 #include "tools/ToolIo.h"
-
-#include <QDir>
 
 namespace mivo::tool {
 
@@ -37,7 +36,7 @@ int runPrint(const QStringList &args)
         QJsonObject out;
         PrintTarget::describe(printed, out);
         if (!parsed.has(QStringLiteral("--no-journal")))
-            journalPrinted(QDir::currentPath(), QStringLiteral("print"), printed);
+            journalPrinted(currentDirectoryName(), QStringLiteral("print"), printed);
         out.insert(QStringLiteral("Label_dpix"), shipment.Label_dpix);
         out.insert(QStringLiteral("Label_dpiy"), shipment.Label_dpiy);
         return writeJson(out);
