@@ -31,9 +31,21 @@ bool allDigits(QStringView v)
     return std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-bool inWord(QChar c)
+// A house or room number's characters, half- or full-width: letters, digits and the dashes an
+// address writes between them ("8-9-1235", "８－９－１２３５", "B-201").
+bool inNumber(QChar c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'-';
+    const QChar h = halfWidthAscii(c);
+    return (h >= u'0' && h <= u'9') || (h >= u'A' && h <= u'Z') || (h >= u'a' && h <= u'z') || h == u'-'
+        || c == QChar(0x2010) || c == QChar(0x2212) || c == QChar(0x30FC) || c == QChar(0xFF70);
+}
+
+// Whether a line may not break between a and b: inside a number, or between a number and the
+// unit that ends it ("3丁目", "12番地", "201号室"), which a delivery reads as one.
+bool joined(QChar a, QChar b)
+{
+    static const QString units = QStringLiteral("丁目番地号室棟階");
+    return (inNumber(a) && inNumber(b)) || (inNumber(a) && units.contains(b)) || (units.contains(a) && units.contains(b));
 }
 
 } // namespace
@@ -214,7 +226,7 @@ OrderValues::Lines OrderValues::splitAddress(const QString &address)
         }
     }
     qsizetype cut = kAddressLine;
-    while (cut > 0 && ((inWord(address[cut - 1]) && inWord(address[cut])) || address[cut].isLowSurrogate()))
+    while (cut > 0 && (joined(address[cut - 1], address[cut]) || address[cut].isLowSurrogate()))
         --cut;
     if (cut == 0)
         cut = address[kAddressLine].isLowSurrogate() ? kAddressLine - 1 : kAddressLine;

@@ -56,8 +56,9 @@ public:
     };
     // An address over the two lines: whole on the first when it fits, else cut at the last
     // blank within the first line's length (the blank dropped). Without a blank there, cut at
-    // the line's length but never inside a run of half-width letters, digits and hyphens (a
-    // house number "1-2-3" or a building's name) nor between a surrogate pair.
+    // the line's length but never inside a house or room number (letters, digits and dashes,
+    // half- or full-width: a break inside "8-9-1235" has sent parcels astray), nor between a
+    // number and its unit ("3丁目", "201号室"), nor inside a surrogate pair.
     static Lines splitAddress(const QString &address);
 
     // The form a time-slot value is looked up in: half-width, without blanks, and every tilde or

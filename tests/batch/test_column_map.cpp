@@ -219,6 +219,12 @@ void TestColumnMap::splitsAddress_data()
     QTest::newRow("no blank: cut at forty") << forty + "二行目" << forty << "二行目";
     QTest::newRow("no blank: house number kept whole") << QString(36, u'東') + "12-34-5" << QString(36, u'東')
                                                        << "12-34-5";
+    QTest::newRow("no blank: full-width house number kept whole")
+        << QString(34, u'東') + u"８－９－１２３５"_qs << QString(34, u'東') << u"８－９－１２３５"_qs;
+    QTest::newRow("no blank: a number and its unit kept together")
+        << QString(37, u'東') + u"12番地"_qs << QString(37, u'東') << u"12番地"_qs;
+    QTest::newRow("no blank: a room number kept whole") << QString(37, u'東') + u"201号室"_qs << QString(37, u'東')
+                                                        << u"201号室"_qs;
 }
 
 void TestColumnMap::splitsAddress()
