@@ -18,20 +18,6 @@ namespace mivo::tool {
 
 namespace {
 
-QByteArray jsonString(const QString &text)
-{
-    QString out = QStringLiteral("\"");
-    for (QChar c : text) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\';
-        if (c.unicode() < 0x20)
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return (out + u'"').toUtf8();
-}
-
 // The keys in the order people read them; QJsonObject would sort them.
 QByteArray entriesLine(const std::vector<PostalEntry> &entries)
 {

@@ -4,26 +4,18 @@
 #include "tools/CommandLine.h"
 #include "tools/ToolIo.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 namespace mivo::tool {
 
 namespace {
 
 constexpr int kMaxNext = 1000;
 
-QByteArray quoted(const QString &text)
-{
-    return QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
-}
-
 // The keys in the order people read them; QJsonObject would sort them.
 QByteArray line(const QString &typed, const SlipNumber::Read &r, int nextCount)
 {
-    QByteArray out = "{\"number\":" + quoted(r.digits);
+    QByteArray out = "{\"number\":" + jsonString(r.digits);
     if (r.fault != SlipNumber::Fault::NotTwelveDigits)
-        out += ",\"formatted\":" + quoted(SlipNumber::formatted(r.digits));
+        out += ",\"formatted\":" + jsonString(SlipNumber::formatted(r.digits));
     out += ",\"valid\":" + QByteArray(r.valid() ? "true" : "false");
     if (r.valid()) {
         out += ",\"next\":[";
@@ -33,13 +25,13 @@ QByteArray line(const QString &typed, const SlipNumber::Read &r, int nextCount)
             if (!next)
                 break;
             number = *next;
-            out += (i ? "," : "") + quoted(number);
+            out += (i ? "," : "") + jsonString(number);
         }
         out += ']';
     } else {
         if (r.fault == SlipNumber::Fault::CheckDigit)
             out += ",\"check\":" + QByteArray::number(r.expectedCheck);
-        out += ",\"input\":" + quoted(typed) + ",\"error\":" + quoted(r.message(typed));
+        out += ",\"input\":" + jsonString(typed) + ",\"error\":" + jsonString(r.message(typed));
     }
     return out + "}\n";
 }

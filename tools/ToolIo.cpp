@@ -82,4 +82,18 @@ void holdClosedStandardStreams()
     }
 }
 
+QByteArray jsonString(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\';
+        if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return (out + u'"').toUtf8();
+}
+
 } // namespace mivo::tool

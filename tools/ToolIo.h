@@ -34,6 +34,10 @@ std::optional<InputError> readStdin(QByteArray &bytes);
 [[nodiscard]] int writeJson(const QJsonObject &object);
 [[nodiscard]] int writeJson(const QJsonArray &array);
 
+// Text as a JSON string, for output written a key at a time in the order people read it
+// (QJsonObject would sort the keys).
+QByteArray jsonString(const QString &text);
+
 // A message on standard error, then the code.
 int fail(int code, const QString &message);
 // A message on standard error that does not change the outcome.
