@@ -8,6 +8,7 @@
 #include "platform/printers/NkPrinter.h"
 #include "platform/ProfileFile.h"
 #include "print/CalibrationSheet.h"
+#include "print/FitCheck.h"
 #include "print/PrintCommand.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
@@ -85,7 +86,15 @@ bool MainSession::SpeedButton_F2Click(Focus &focus)
 
 bool MainSession::confirmBeforePrint()
 {
-    return !m_extended || m_postal.confirmPrint();
+    if (!m_extended)
+        return true;
+    if (!m_postal.confirmPrint())
+        return false;
+    if (!m_widths)
+        return true;
+    // A form is spent on a slip whose text runs over its box: asked once, naming every field.
+    const QList<FitIssue> issues = FitCheck::check(m_shipment, *m_widths);
+    return issues.isEmpty() || MessageBox::questionDefaultNo(FitCheck::question(issues)) == MessageBox::Answer::Yes;
 }
 
 Focus MainSession::SpeedButton_F11Click()
