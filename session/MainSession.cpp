@@ -99,7 +99,7 @@ bool MainSession::confirmBeforePrint()
 
 Focus MainSession::SpeedButton_F11Click()
 {
-    // Declined here, the postal code or the address is to be mended.
+    // Declined here, the postal code, the address or a value too long for its box is to be mended.
     if (!confirmBeforePrint())
         return Focus::Edit_Zip;
     // Declining leaves everything as it was.
