@@ -29,6 +29,7 @@ using namespace Qt::StringLiterals;
 BatchDialog::BatchDialog(MainSession &session, QWidget *parent)
     : QDialog(parent), m_session(session), m_startDir(session.shipment().Label_CurrentDir), m_batch(session.shipment())
 {
+    m_batch.setTextWidths(session.textWidths());
     setWindowTitle(u"一括印刷"_s);
     resize(760, 480);
 

@@ -10,11 +10,14 @@
 #include "session/ExtendedHelp.h"
 #include "session/FieldRules.h"
 #include "session/PostalFlow.h"
+#include "print/SlipTextWidths.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include <memory>
 
 namespace mivo {
 
@@ -41,6 +44,7 @@ void ExtendedMode::install(TForm_Main &window, const QString &version, const QSt
     MainSession &session = window.session();
     session.setExtended(true);
     session.postal().setProgramDir(programDir);
+    session.setTextWidths(std::make_shared<SlipTextWidths>());
     if (auto *status = window.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusBar1_Text")))
         status->setText(statusText());
     // Where the window says what the last F11 printed.

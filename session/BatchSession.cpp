@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
 #include "print/BatchPrint.h"
+#include "print/FitCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,6 +94,10 @@ std::optional<QString> BatchSession::load(const QString &path, const QString &pr
         e.shipment = int(i);
         e.recipient = s.Edit_Custo1;
         e.address = s.Edit_Add2.isEmpty() ? s.Edit_Add1 : s.Edit_Add1 + u' ' + s.Edit_Add2;
+        if (m_widths) {
+            for (const FitIssue &issue : FitCheck::check(s, *m_widths))
+                e.errors.append(issue.japaneseLine());
+        }
     }
     for (const OrderList::Issue &issue : std::as_const(result.warnings)) {
         const auto found = byRow.find(issue.row);

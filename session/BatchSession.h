@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace mivo {
 
 class JournalRecorder;
 class TNkPrinter;
+class TextWidths;
 
 // The window's batch print without the window: a shop's order list read by a preset (or by
 // field names), one entry per order with the check's result, and a choice of the sound ones
@@ -40,6 +42,10 @@ public:
     explicit BatchSession(TShipment base) { setBase(std::move(base)); }
     // A new base for the next list read; the list shown stays as it was read.
     void setBase(TShipment base);
+
+    // The measure of the slip's text: with one, an order whose value runs past its box on the
+    // form, or holds a character the print's font lacks, is a faulty entry (FitCheck).
+    void setTextWidths(std::shared_ptr<const TextWidths> widths) { m_widths = std::move(widths); }
 
     // Reads the list with the preset named (empty: columns named by the field names). The
     // answer is a fault of the file as a whole, when none of its rows can be listed.
@@ -72,6 +78,7 @@ private:
     TShipment m_base;
     std::vector<Entry> m_entries;
     std::vector<TShipment> m_shipments;
+    std::shared_ptr<const TextWidths> m_widths;
 };
 
 } // namespace mivo

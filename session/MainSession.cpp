@@ -8,6 +8,7 @@
 #include "platform/printers/NkPrinter.h"
 #include "platform/ProfileFile.h"
 #include "print/CalibrationSheet.h"
+#include "print/FitCheck.h"
 #include "print/PrintCommand.h"
 #include "shipment/SenderProfiles.h"
 #include "shipment/SettingsFile.h"
@@ -85,12 +86,20 @@ bool MainSession::SpeedButton_F2Click(Focus &focus)
 
 bool MainSession::confirmBeforePrint()
 {
-    return !m_extended || m_postal.confirmPrint();
+    if (!m_extended)
+        return true;
+    if (!m_postal.confirmPrint())
+        return false;
+    if (!m_widths)
+        return true;
+    // A form is spent on a slip whose text runs over its box: asked once, naming every field.
+    const QList<FitIssue> issues = FitCheck::check(m_shipment, *m_widths);
+    return issues.isEmpty() || MessageBox::questionDefaultNo(FitCheck::question(issues)) == MessageBox::Answer::Yes;
 }
 
 Focus MainSession::SpeedButton_F11Click()
 {
-    // Declined here, the postal code or the address is to be mended.
+    // Declined here, the postal code, the address or a value too long for its box is to be mended.
     if (!confirmBeforePrint())
         return Focus::Edit_Zip;
     // Declining leaves everything as it was.

@@ -10,8 +10,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace mivo {
 
+class TextWidths;
 class TNkPrinter;
 class TNkPrinterSetupDialog;
 
@@ -120,9 +123,14 @@ public:
     bool extended() const { return m_extended; }
     void setExtended(bool on) { m_extended = on; }
     PostalFlow &postal() { return m_postal; }
-    // Runs just before the print question: in the extended mode, the postal check; false when
+    // Runs just before the print question: in the extended mode, the postal check, then the
+    // check that every value fits its box on the form (with the text widths given); false when
     // the user chose not to print.
     bool confirmBeforePrint();
+    // The measure of the slip's text, which the window hands in (it needs the font engine);
+    // without it the fit is not checked.
+    void setTextWidths(std::shared_ptr<const TextWidths> widths) { m_widths = std::move(widths); }
+    const std::shared_ptr<const TextWidths> &textWidths() const { return m_widths; }
 
 private:
     TShipment m_shipment;
@@ -138,6 +146,7 @@ private:
     QString m_printedNote;
     QString m_transferCheck;
     PostalFlow m_postal{m_shipment};
+    std::shared_ptr<const TextWidths> m_widths;
 };
 
 } // namespace mivo

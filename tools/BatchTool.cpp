@@ -3,6 +3,8 @@
 #include "shipment/Shipment.h"
 #include "platform/Exceptions.h"
 #include "print/BatchPrint.h"
+#include "print/FitCheck.h"
+#include "print/SlipTextWidths.h"
 #include "print/StartState.h"
 #include "orders/OrderList.h"
 #include "orders/OrderPresets.h"
@@ -192,6 +194,13 @@ int runBatch(const QStringList &args)
         ? PostalImport::cityEnd(PostalImport::searchPath(a.startDir, QCoreApplication::applicationDirPath()))
         : OrderList::CityEnd();
     OrderList::Result result = OrderList::read(a.orders, base, columns, OrderList::Keep::NothingOnFault, cityEnd);
+    // Only a list sound so far keeps its shipments; the slip's text is measured on them.
+    const SlipTextWidths widths;
+    for (std::size_t i = 0; i < result.shipments.size(); ++i) {
+        const int row = result.shipmentRows[i];
+        for (const FitIssue &issue : FitCheck::check(result.shipments[i], widths))
+            result.errors.append({row, row, issue.field, issue.english, issue.caption, issue.japanese});
+    }
     const QString name = QFileInfo(a.orders).fileName();
     if (!result.ignoredColumns.isEmpty())
         warn(u"%1: columns ignored (no field of that name): %2"_s.arg(name, result.ignoredColumns.join(", "_L1)));

@@ -81,7 +81,8 @@ const std::vector<CommandRow> &CommandLine::commands()
          R"(      Prints a shop's order list (CSV or tab-separated, UTF-8 or code page 932)
       as one job with one page per order, in the file's order. Every row is
       checked first: any bad row stops the batch before anything is printed,
-      with every bad row listed. --check only checks. Progress goes to
+      with every bad row listed; a value that runs past its box on the form,
+      or holds a character the print's font lacks, makes a bad row too. --check only checks. Progress goes to
       standard error when it is a terminal. Columns named by field names are
       read as they are; a platform's own export takes its preset; a map
       renames columns ({"column header": "field name" or null}) or composes

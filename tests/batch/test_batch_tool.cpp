@@ -119,6 +119,10 @@ private slots:
             << QStringList{QStringLiteral("--start-dir"), fixture(QStringLiteral("start")),
                            fixture(QStringLiteral("orders_bad_middle.csv"))}
             << QStringLiteral("row 3, CheckBox_t1, CheckBox_t2: more than one time slot is set");
+        QTest::newRow("value past its box on the form")
+            << QStringList{QStringLiteral("--start-dir"), fixture(QStringLiteral("start")),
+                           fixture(QStringLiteral("orders_too_long.csv"))}
+            << QStringLiteral("row 3, Edit_Add2: runs 12.4 mm (4 characters) past its box on the form");
         QTest::newRow("no sender profile")
             << QStringList{QStringLiteral("--start-dir"), fixture(QStringLiteral("start")), QStringLiteral("--sender"),
                            QStringLiteral("3"), good}

@@ -636,5 +636,5 @@ void TestOrderList::batchAnswersHelp()
     QVERIFY(run.err.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestOrderList)
+QTEST_MAIN(TestOrderList)
 #include "test_order_list.moc"
