@@ -630,6 +630,17 @@ QString Journal::itemsText(const std::vector<PrintedJob::Item> &items)
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
+PrintedJob::Origin Journal::originOf(const OrderList::Order &order)
+{
+    PrintedJob::Origin origin;
+    origin.platform = order.platform;
+    origin.orderNumber = order.number;
+    origin.items.reserve(order.items.size());
+    for (const OrderList::Item &item : order.items)
+        origin.items.push_back({item.id, item.name, item.quantity});
+    return origin;
+}
+
 bool Journal::markSpoiled(qint64 entryId, const QString &reason)
 {
     return spoil(u"id = ?"_s, entryId, reason) > 0;

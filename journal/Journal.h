@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/JournalEntry.h"
+#include "orders/OrderList.h"
 #include "print/PrintedJob.h"
 #include "platform/Exceptions.h"
 
@@ -111,6 +112,8 @@ public:
     qint64 markSpoiled(const QString &slipNumber, const QString &reason);
     // The items of an order as the journal keeps them (JournalEntry::items), empty for none.
     static QString itemsText(const std::vector<PrintedJob::Item> &items);
+    // What a batch hands the print of an order's slip.
+    static PrintedJob::Origin originOf(const OrderList::Order &order);
 
     // Deletes every entry printed before that moment, overwrites what they held, and gives the
     // file's space back (a journal made before incremental vacuum keeps its size and reuses the

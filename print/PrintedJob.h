@@ -33,7 +33,8 @@ struct PrintedJob {
     int job = 0;      // the print service's id, 0 where there is none (a file)
     QString file;     // the file written, empty for a queue
     std::vector<TShipment> slips;
-    // By the slips' order; shorter than slips (empty too) where the rest are not known.
+    // By the slips' order; shorter than slips (empty too) where the rest are not known, and
+    // longer where a stopped job printed fewer slips than it was given.
     std::vector<Origin> origins;
 
     // The job just ended on printer, with its slips; asked inside the print's own hold on the

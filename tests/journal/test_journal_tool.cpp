@@ -84,6 +84,7 @@ private slots:
     void printWithSlipNumberAndOrder_data();
     void printWithSlipNumberAndOrder();
     void batchJournalsEveryPage();
+    void batchJournalsOrders();
     void csvOpensInASpreadsheetAsText();
     void forgetBeforeDeletesOlderEntries();
     void readOnlyJournalIsListed_data();
@@ -198,6 +199,29 @@ void TestJournalTool::batchJournalsEveryPage()
         QCOMPARE(shipmentField(e, u"Label_Prn_Top"_s), u"40"_s);
         QCOMPARE(shipmentField(e, u"Edit_My"_s), u"ミボ商店"_s);
     }
+}
+
+// Each page keeps the order it ships: its number and every item row with its id and count.
+void TestJournalTool::batchJournalsOrders()
+{
+    QTemporaryDir dir;
+    const QDir fixture(QStringLiteral(MIVO_TEST_DATA "/batch/start_feed"));
+    for (const QString &name : fixture.entryList(QDir::Files))
+        QVERIFY(QFile::copy(fixture.filePath(name), dir.filePath(name)));
+    const Run batch = runTool(dir.path(), {u"batch"_s, u"--pdf"_s, u"b.pdf"_s, u"--start-dir"_s, dir.path(),
+                                           u"--preset"_s, u"amazon"_s,
+                                           QStringLiteral(MIVO_TEST_DATA "/batch/presets/amazon.tsv")});
+    QVERIFY2(batch.code == 0, qPrintable(batch.err));
+    const QJsonArray entries = listed(dir.path(), {u"--start-dir"_s, dir.path()});
+    QCOMPARE(entries.size(), 2);
+    const QJsonObject first = entries[1].toObject();
+    QCOMPARE(first.value(u"platform"_s).toString(), u"amazon"_s);
+    QCOMPARE(first.value(u"order_number"_s).toString(), u"250-0000001-0000001"_s);
+    QCOMPARE(QJsonDocument(first.value(u"items"_s).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray(R"([{"id":"10000000000001","name":"緑茶 100g","quantity":2},)"
+                        R"({"id":"10000000000002","name":"焼き菓子詰め合わせ","quantity":1}])"));
+    QCOMPARE(entries[0].toObject().value(u"order_number"_s).toString(), u"250-0000002-0000002"_s);
+    QVERIFY(!first.contains(u"slip_number"_s));
 }
 
 void TestJournalTool::csvOpensInASpreadsheetAsText()
