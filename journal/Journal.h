@@ -24,7 +24,8 @@ public:
 };
 
 // Every printed slip, in one SQLite file in the start directory. Entries are only appended, each
-// in its own transaction, so a kill at any moment leaves whole entries only; the write-ahead log
+// in its own transaction, so a kill at any moment leaves whole entries only (a spoiled form's
+// mark is the one thing written into an entry later); the write-ahead log
 // lets a list be read while another program appends. The file holds names, addresses and phone
 // numbers: it is created readable by its owner only, and forgetBefore() deletes and reclaims.
 // The file and its log and index beside it (-wal, -shm) are used only when they are the user's
