@@ -3,10 +3,14 @@
 #include "formats/ShipmentJson.h"
 #include "platform/FileIo.h"
 #include "platform/FileName.h"
+#include "shipment/SlipNumber.h"
 
 #include <QAtomicInteger>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,8 +56,44 @@ const char *const kCreate[] = {
     "CREATE INDEX entries_printed_at ON entries (printed_at)",
 };
 
+// From version 2 to 3, run on a new file after kCreate as well. The slip number joins the digits
+// search key of new entries only: an entry of version 2 has none, so its keys stay right as they
+// are, and the forget trigger already deletes by id.
+const char *const kToVersion3[] = {
+    "ALTER TABLE entries ADD COLUMN slip_number TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE entries ADD COLUMN platform TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE entries ADD COLUMN order_number TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE entries ADD COLUMN items TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE entries ADD COLUMN spoiled_at TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE entries ADD COLUMN spoiled_reason TEXT NOT NULL DEFAULT ''",
+    // A form is marked spoiled by its number.
+    "CREATE INDEX entries_slip_number ON entries (slip_number) WHERE slip_number <> ''",
+};
+
 constexpr auto kListColumns = "e.id, e.printed_at, e.source, e.printer, e.pdf_file, e.job_id, e.reprint_of, "
                               "e.name, e.zip, e.tel, e.add1, e.add2, e.g1, e.g2, e.g3";
+// The columns of version 3, read from a version 2 file as empty text.
+QString originColumns(int version, const QString &prefix)
+{
+    if (version < 3)
+        return u"'', '', '', '', '', ''"_s;
+    QStringList columns;
+    for (const char *name : {"slip_number", "platform", "order_number", "items", "spoiled_at", "spoiled_reason"})
+        columns << prefix + QLatin1StringView(name);
+    return columns.join(u", "_s);
+}
+
+// Reads what originColumns() selects, from column first on.
+void readOrigin(const QSqlQuery &q, int first, JournalEntry &e)
+{
+    e.slipNumber = q.value(first).toString();
+    e.platform = q.value(first + 1).toString();
+    e.orderNumber = q.value(first + 2).toString();
+    e.items = q.value(first + 3).toString();
+    const QString spoiledAt = q.value(first + 4).toString();
+    e.spoiledAt = spoiledAt.isEmpty() ? QDateTime() : QDateTime::fromString(spoiledAt, Qt::ISODateWithMs);
+    e.spoiledReason = q.value(first + 5).toString();
+}
 
 QString isoUtc(const QDateTime &when)
 {
@@ -257,7 +297,7 @@ void Journal::openSchema(Access access, int busyMs)
         if (version == 0 && objects != 0)
             fail(u"使えません"_s, u"履歴のファイルではありません"_s);
         // Any other format, an older one too, is refused before anything is written to the file.
-        if (version != 0 && version != kSchemaVersion)
+        if (version != 0 && (version < kOldestReadable || version > kSchemaVersion))
             fail(u"使えません"_s, u"このプログラムの知らない形式のファイルです (形式 %1)"_s.arg(version));
         return version;
     };
@@ -268,6 +308,10 @@ void Journal::openSchema(Access access, int busyMs)
         m_empty = true;
         return;
     }
+    // Read as it is: a list writes nothing, so an older program can go on using the file.
+    m_version = version;
+    if (access == Access::Read)
+        return;
     if (access == Access::Write) {
         // A forget gives space back in short steps (incremental_vacuum), where a VACUUM would
         // lock out every print for as long as it rewrites the file. SQLite takes the mode only
@@ -290,15 +334,18 @@ void Journal::openSchema(Access access, int busyMs)
     if (version == kSchemaVersion)
         return;
 
-    // A new file, opened for writing. The write lock is taken before the version is read again,
-    // so two programs that open a new file at once create it once.
+    // A new file or an older version, opened for writing. The write lock is taken before the
+    // version is read again, so two programs that open a new file at once create it once, and
+    // a file another program migrated meanwhile is left as it is. One transaction: a kill
+    // leaves the file as it was or migrated whole.
     if (!q.exec(u"BEGIN IMMEDIATE"_s))
         fail(u"作れません"_s, q.lastError().text());
     bool ok = true;
     QString why;
     try {
-        if (readVersion() == 0)
-            createSchema(why);
+        const int now = readVersion();
+        if (now != kSchemaVersion)
+            createSchema(now, why);
         ok = why.isEmpty();
     } catch (const EJournal &) {
         q.exec(u"ROLLBACK"_s);
@@ -310,15 +357,20 @@ void Journal::openSchema(Access access, int busyMs)
     }
     if (!ok) {
         q.exec(u"ROLLBACK"_s);
-        fail(u"作れません"_s, why);
+        fail(version == 0 ? u"作れません"_s : u"新しい形式にできません"_s, why);
     }
+    m_version = kSchemaVersion;
 }
 
-void Journal::createSchema(QString &why)
+void Journal::createSchema(int from, QString &why)
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     bool ok = true;
-    for (const char *step : kCreate)
+    if (from == 0) {
+        for (const char *step : kCreate)
+            ok = ok && q.exec(QString::fromLatin1(step));
+    }
+    for (const char *step : kToVersion3)
         ok = ok && q.exec(QString::fromLatin1(step));
     ok = ok && q.exec(u"PRAGMA user_version = %1"_s.arg(kSchemaVersion));
     if (!ok)
@@ -339,9 +391,15 @@ std::vector<qint64> Journal::appendAll(std::span<JournalEntry> entries, const Pr
         fail(u"書けません"_s, db.lastError().text());
     QSqlQuery q(db);
     QSqlQuery keys(db);
+    QSqlQuery replaced(db);
     bool ok = q.prepare(u"INSERT INTO entries (printed_at, printer, pdf_file, job_id, fields, source, reprint_of, "
-                        "name, zip, tel, add1, add2, g1, g2, g3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s)
-              && keys.prepare(u"INSERT INTO search_keys (id, search, digits) VALUES (?, ?, ?)"_s);
+                        "name, zip, tel, add1, add2, g1, g2, g3, slip_number, platform, order_number, items, "
+                        "spoiled_at, spoiled_reason) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s)
+              && keys.prepare(u"INSERT INTO search_keys (id, search, digits) VALUES (?, ?, ?)"_s)
+              // The form a reprint replaces was not shipped.
+              && replaced.prepare(u"UPDATE entries SET spoiled_at = ?, spoiled_reason = 'reprint' "
+                                  "WHERE id = ? AND spoiled_at = ''"_s);
     std::vector<qint64> ids;
     ids.reserve(entries.size());
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -353,22 +411,32 @@ std::vector<qint64> Journal::appendAll(std::span<JournalEntry> entries, const Pr
              {QVariant(isoUtc(printedAt)), QVariant(entry.printer), QVariant(entry.pdfFile), QVariant(entry.jobId),
               QVariant(ShipmentJson::toText(s)), QVariant(entry.source), QVariant(entry.reprintOf),
               QVariant(s.Edit_Custo1), QVariant(s.Edit_Zip.text()), QVariant(s.Edit_tel.text()), QVariant(s.Edit_Add1),
-              QVariant(s.Edit_Add2), QVariant(s.Edit_G1), QVariant(s.Edit_G2), QVariant(s.Edit_G3)})
+              QVariant(s.Edit_Add2), QVariant(s.Edit_G1), QVariant(s.Edit_G2), QVariant(s.Edit_G3),
+              QVariant(entry.slipNumber), QVariant(entry.platform), QVariant(entry.orderNumber),
+              QVariant(entry.items), QVariant(entry.spoiledAt.isNull() ? QString() : isoUtc(entry.spoiledAt)),
+              QVariant(entry.spoiledReason)})
             q.addBindValue(bound(v));
         ok = q.exec();
         const qint64 id = q.lastInsertId().toLongLong();
         if (ok) {
             keys.addBindValue(id);
             keys.addBindValue(JournalEntry::searchKey(s));
-            keys.addBindValue(JournalEntry::digitsKey(s));
+            keys.addBindValue(JournalEntry::digitsKey(s, entry.slipNumber));
             ok = keys.exec();
+        }
+        if (ok && entry.reprintOf > 0) {
+            replaced.addBindValue(isoUtc(printedAt));
+            replaced.addBindValue(entry.reprintOf);
+            ok = replaced.exec();
         }
         ids.push_back(id);
         if (progress && ok && (i + 1) % kProgressEvery == 0)
             progress();
     }
     if (!ok) {
-        const QString why = q.lastError().isValid() ? q.lastError().text() : keys.lastError().text();
+        const QString why = q.lastError().isValid()      ? q.lastError().text()
+                            : keys.lastError().isValid() ? keys.lastError().text()
+                                                         : replaced.lastError().text();
         db.rollback();
         fail(u"書けません"_s, why);
     }
@@ -398,6 +466,13 @@ std::vector<qint64> Journal::appendJob(const PrintedJob &job, const QString &sou
         entry.pdfFile = job.file;
         entry.reprintOf = reprintOf;
         entry.shipment = job.slips[i];
+        if (i < job.origins.size()) {
+            const PrintedJob::Origin &origin = job.origins[i];
+            entry.slipNumber = origin.slipNumber;
+            entry.platform = origin.platform;
+            entry.orderNumber = origin.orderNumber;
+            entry.items = itemsText(origin.items);
+        }
     }
     if (entries.empty())
         return {};
@@ -420,8 +495,8 @@ std::vector<JournalEntry> Journal::list(const Query &query) const
         return entries;
     const QString needle = JournalEntry::searchNeedle(query.search);
     const QString digits = JournalEntry::digitsNeedle(query.search);
-    QString sql = u"SELECT %1%2 FROM "_s.arg(QString::fromLatin1(kListColumns),
-                                            query.withFields ? u", e.fields"_s : QString());
+    QString sql = u"SELECT %1, %2%3 FROM "_s.arg(QString::fromLatin1(kListColumns), originColumns(m_version, u"e."_s),
+                                                query.withFields ? u", e.fields"_s : QString());
     // Newest first through the narrow keys, each match's row looked up by its id: a search that
     // finds enough stops early, one that finds nothing reads the keys only. instr() compares
     // literally: quotes, percent signs and backslashes are only characters.
@@ -458,8 +533,9 @@ std::vector<JournalEntry> Journal::list(const Query &query) const
         e.pdfFile = q.value(4).toString();
         e.jobId = q.value(5).toInt();
         e.reprintOf = q.value(6).toLongLong();
+        readOrigin(q, 15, e);
         if (query.withFields) {
-            ShipmentJson::readStored(q.value(15).toString(), e.shipment);
+            ShipmentJson::readStored(q.value(21).toString(), e.shipment);
             continue;
         }
         TShipment &s = e.shipment;
@@ -509,7 +585,8 @@ std::optional<JournalEntry> Journal::find(qint64 id) const
     if (m_empty)
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(u"SELECT printed_at, source, printer, pdf_file, job_id, reprint_of, fields FROM entries WHERE id = ?"_s);
+    q.prepare(u"SELECT printed_at, source, printer, pdf_file, job_id, reprint_of, fields, %1 FROM entries WHERE id = ?"_s
+                  .arg(originColumns(m_version, {})));
     q.addBindValue(id);
     if (!q.exec())
         fail(u"読めません"_s, q.lastError().text());
@@ -524,6 +601,7 @@ std::optional<JournalEntry> Journal::find(qint64 id) const
     e.jobId = q.value(4).toInt();
     e.reprintOf = q.value(5).toLongLong();
     ShipmentJson::readStored(q.value(6).toString(), e.shipment);
+    readOrigin(q, 7, e);
     return e;
 }
 
@@ -535,6 +613,59 @@ qint64 Journal::count() const
     if (!q.exec(u"SELECT count(*) FROM entries"_s) || !q.next())
         fail(u"読めません"_s, q.lastError().text());
     return q.value(0).toLongLong();
+}
+
+QString Journal::itemsText(const std::vector<PrintedJob::Item> &items)
+{
+    if (items.empty())
+        return {};
+    QJsonArray list;
+    for (const PrintedJob::Item &item : items) {
+        QJsonObject o;
+        o.insert(u"id"_s, item.id);
+        o.insert(u"name"_s, item.name);
+        o.insert(u"quantity"_s, item.quantity);
+        list.append(o);
+    }
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+PrintedJob::Origin Journal::originOf(const OrderList::Order &order)
+{
+    PrintedJob::Origin origin;
+    origin.platform = order.platform;
+    origin.orderNumber = order.number;
+    origin.items.reserve(order.items.size());
+    for (const OrderList::Item &item : order.items)
+        origin.items.push_back({item.id, item.name, item.quantity});
+    return origin;
+}
+
+bool Journal::markSpoiled(qint64 entryId, const QString &reason)
+{
+    return spoil(u"id = ?"_s, entryId, reason) > 0;
+}
+
+qint64 Journal::markSpoiled(const QString &slipNumber, const QString &reason)
+{
+    const SlipNumber::Read number = SlipNumber::read(slipNumber);
+    if (!number.valid())
+        fail(u"書けません"_s, number.japaneseMessage(slipNumber));
+    return spoil(u"slip_number = ?"_s, number.digits, reason);
+}
+
+qint64 Journal::spoil(const QString &where, const QVariant &key, const QString &reason)
+{
+    if (m_empty || m_readOnly)
+        fail(u"書けません"_s, u"読むために開いた履歴です"_s);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(u"UPDATE entries SET spoiled_at = ?, spoiled_reason = ? WHERE %1 AND spoiled_at = ''"_s.arg(where));
+    q.addBindValue(isoUtc(QDateTime::currentDateTimeUtc()));
+    q.addBindValue(bound(reason));
+    q.addBindValue(key);
+    if (!q.exec())
+        fail(u"書けません"_s, q.lastError().text());
+    return q.numRowsAffected();
 }
 
 qint64 Journal::forgetBefore(const QDateTime &before)

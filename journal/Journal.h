@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/JournalEntry.h"
+#include "orders/OrderList.h"
 #include "print/PrintedJob.h"
 #include "platform/Exceptions.h"
 
@@ -23,7 +24,8 @@ public:
 };
 
 // Every printed slip, in one SQLite file in the start directory. Entries are only appended, each
-// in its own transaction, so a kill at any moment leaves whole entries only; the write-ahead log
+// in its own transaction, so a kill at any moment leaves whole entries only (a spoiled form's
+// mark is the one thing written into an entry later); the write-ahead log
 // lets a list be read while another program appends. The file holds names, addresses and phone
 // numbers: it is created readable by its owner only, and forgetBefore() deletes and reclaims.
 // The file and its log and index beside it (-wal, -shm) are used only when they are the user's
@@ -35,8 +37,11 @@ class Journal {
 public:
     // The entries with their fields as JSON, the source, the entry a reprint repeats, and the
     // columns the list shows and searches. Version 1 never left development: a file that says
-    // 1 is refused as any format this program does not know is.
-    static constexpr int kSchemaVersion = 2;
+    // 1 is refused as any format this program does not know is. Version 3 adds the form's
+    // number, the order a slip ships and the spoiled mark; a version 2 file is read as it is,
+    // with those empty, and brought to 3 by the first write open, in one transaction.
+    static constexpr int kSchemaVersion = 3;
+    static constexpr int kOldestReadable = 2;
     static constexpr int kDefaultBusyMs = 2000;
 
     static QString fileName() { return QStringLiteral("mivo_journal.sqlite"); }
@@ -66,8 +71,9 @@ public:
     // Appends the entries in one transaction, all or none, and gives each its id (answered in
     // their order); a null printedAt is now.
     std::vector<qint64> appendAll(std::span<JournalEntry> entries, const Progress &progress = {});
-    // An entry for each slip of a job just printed, in one transaction. source is "window",
-    // "print" or "batch"; reprintOf the entry the job printed again, 0 for a first print.
+    // An entry for each slip of a job just printed, in one transaction, with what the job knew
+    // of its slips (PrintedJob::origins). source is "window", "print" or "batch"; reprintOf the
+    // entry the job printed again, 0 for a first print.
     std::vector<qint64> appendJob(const PrintedJob &job, const QString &source, qint64 reprintOf = 0,
                                   const Progress &progress = {});
     // The one way a print goes into the journal, for the window and the tools alike: the
@@ -99,6 +105,17 @@ public:
     std::optional<JournalEntry> find(qint64 id) const;
     qint64 count() const;
 
+    // Marks a form spoiled (書き損じ): the entry's, or every entry's printed on that number
+    // (read as SlipNumber reads it; another text is refused). A mark already there is kept
+    // with its time and reason. Answers how many entries were marked now. A reprint marks the
+    // entry it replaces by itself, in the reprint's own transaction.
+    bool markSpoiled(qint64 entryId, const QString &reason);
+    qint64 markSpoiled(const QString &slipNumber, const QString &reason);
+    // The items of an order as the journal keeps them (JournalEntry::items), empty for none.
+    static QString itemsText(const std::vector<PrintedJob::Item> &items);
+    // What a batch hands the print of an order's slip.
+    static PrintedJob::Origin originOf(const OrderList::Order &order);
+
     // Deletes every entry printed before that moment, overwrites what they held, and gives the
     // file's space back (a journal made before incremental vacuum keeps its size and reuses the
     // space); answers how many were deleted. It works in short steps with pauses between, so
@@ -115,7 +132,8 @@ private:
     void checkFiles(const QByteArray &name) const;
     void openSchema(Access access, int busyMs);
     // Runs inside the caller's transaction and leaves why empty when it went well.
-    void createSchema(QString &why);
+    void createSchema(int from, QString &why);
+    qint64 spoil(const QString &where, const QVariant &key, const QString &reason);
     [[noreturn]] void fail(const QString &what, const QString &why) const;
 
     QString m_file;
@@ -123,6 +141,7 @@ private:
     int m_busyMs;
     bool m_empty = false;  // read access to an absent file
     bool m_readOnly = false;
+    int m_version = kSchemaVersion;  // of the file opened: a read leaves a version 2 file as it is
 };
 
 } // namespace mivo

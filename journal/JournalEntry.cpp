@@ -41,9 +41,11 @@ QString JournalEntry::searchKey(const TShipment &s)
         .join(u'\n');
 }
 
-QString JournalEntry::digitsKey(const TShipment &s)
+QString JournalEntry::digitsKey(const TShipment &s, const QString &slipNumber)
 {
-    return digitsOf(s.Edit_tel) + u'\n' + digitsOf(s.Edit_Zip);
+    // The keys of entries without a number stay as they always were.
+    const QString key = digitsOf(s.Edit_tel) + u'\n' + digitsOf(s.Edit_Zip);
+    return slipNumber.isEmpty() ? key : key + u'\n' + digitsOf(slipNumber);
 }
 
 QString JournalEntry::searchNeedle(const QString &text)

@@ -110,13 +110,19 @@ std::optional<QString> parseComposing(const QJsonObject &object, ColumnMap &out)
     }
     if (object.contains("items"_L1)) {
         const QJsonObject items = object.value("items"_L1).toObject();
-        if (const auto error = onlyKeys(items, u"\"items\": "_s, {"order"_L1, "name"_L1}))
+        if (const auto error = onlyKeys(items, u"\"items\": "_s, {"order"_L1, "name"_L1, "id"_L1, "quantity"_L1}))
             return error;
         ColumnMap::ItemRule rule;
         if (const auto error = readTemplate(items.value("order"_L1), u"\"items\", \"order\""_s, rule.order))
             return error;
         if (const auto error = readTemplate(items.value("name"_L1), u"\"items\", \"name\""_s, rule.name))
             return error;
+        for (const auto &[key, part] : {std::pair{"id"_L1, &rule.id}, std::pair{"quantity"_L1, &rule.quantity}}) {
+            if (!items.contains(key))
+                continue;
+            if (const auto error = readTemplate(items.value(key), u"\"items\", \"%1\""_s.arg(key), *part))
+                return error;
+        }
         out.items = std::move(rule);
     }
     if (object.contains("slot"_L1)) {
@@ -232,6 +238,10 @@ std::vector<ColumnTemplate *> ColumnMap::templates()
     if (items) {
         all.push_back(&items->order);
         all.push_back(&items->name);
+        for (ColumnTemplate *t : {&items->id, &items->quantity}) {
+            if (!t->isEmpty())
+                all.push_back(t);
+        }
     }
     if (slot)
         all.push_back(&slot->value);
@@ -252,6 +262,7 @@ std::optional<QString> ColumnMap::parse(QByteArrayView json, ColumnMap &out)
     ColumnMap map;
     map.name = out.name;
     map.japaneseName = out.japaneseName;
+    map.preset = out.preset;
     const auto fault = object.value("fields"_L1).isObject() ? parseComposing(object, map) : parseRenames(object, map);
     if (fault)
         return fault;

@@ -30,7 +30,8 @@ struct ShipmentField;
 //   "empty":   ["-", ...]: cells that say "nothing" in this export, read as empty
 //   "items":   {"order": template, "name": template}: the rows of one order (the same order
 //              text) become one slip with the first three names as 品名1-3, "他N点" on the
-//              third when there are more
+//              third when there are more; optional "id" and "quantity" templates give each
+//              row's order-item id and count, kept with the order for the journal
 //   "slot":    {"value": template, "table": {"value as written": "CheckBox_t1" ... "CheckBox_t5"
 //              or null}}: the time slot. The table's values are taken as written; a
 //              Yu-Pack slot among them (OrderValues::yuPackSlot) stands for each of its
@@ -66,12 +67,16 @@ struct ColumnMap {
     struct ItemRule {
         ColumnTemplate order;
         ColumnTemplate name;
+        ColumnTemplate id;        // empty when the map names none
+        ColumnTemplate quantity;  // likewise
     };
 
     // What messages call the map: "preset amazon", "column map shop.json".
     QString name;
     // What the window's messages call it: the preset's title; empty for a map of one's own.
     QString japaneseName;
+    // The preset's name ("amazon"), the platform the orders come from; empty for a map of one's own.
+    QString preset;
     Separator separator = Separator::Detect;
 
     // The renaming form; empty in the composing one.

@@ -217,6 +217,7 @@ struct Order {
     QString key;
     QStringList items;
     qsizetype moreItems = 0;  // names past the ones kept, counted for "他N点"
+    std::vector<OrderList::Item> lines;  // every row's item, for the result's orders
     bool bad = false;
 };
 
@@ -267,7 +268,7 @@ private:
     void composeRow(int row, const Csv::Record &record);
     void composeAddress(TShipment &s, const QStringList &cells);
     void composeSlot(int row, qsizetype line, TShipment &s, const QStringList &cells);
-    void addToOrder(std::size_t index, const TShipment &row, int rowNumber, qsizetype line, QString &&item);
+    void addToOrder(std::size_t index, const TShipment &row, int rowNumber, qsizetype line, OrderList::Item &&item);
     void finishOrders();
 
     TShipment m_base;
@@ -389,6 +390,7 @@ void Reader::readRow(int row, const Csv::Record &record)
     if (m_keepSound ? errorCount() == errorsBefore : errorCount() == 0) {
         m_result.shipments.push_back(std::move(s));
         m_result.shipmentRows.push_back(row);
+        m_result.orders.push_back({m_map.preset, {}, {}});
     }
 }
 
@@ -519,7 +521,9 @@ void Reader::composeRow(int row, const Csv::Record &record)
         return;
     }
     QString key = m_map.items->order.compose(cells);
-    QString item = m_map.items->name.compose(cells);
+    OrderList::Item item{trimAscii(m_map.items->id.compose(cells)), m_map.items->name.compose(cells), 0};
+    // A count that is no whole number is left unknown: it prints nowhere, so it stops no slip.
+    item.quantity = qMax(0, trimAscii(m_map.items->quantity.compose(cells)).toInt());
     // A row without an order text is an order of its own.
     const auto found = key.isEmpty() ? m_orderIndex.constEnd() : m_orderIndex.constFind(key);
     if (found != m_orderIndex.constEnd()) {
@@ -616,7 +620,8 @@ void Reader::composeSlot(int row, qsizetype line, TShipment &s, const QStringLis
         s.*TShipment::timeSlots()[i] = int(i) == position;
 }
 
-void Reader::addToOrder(std::size_t index, const TShipment &rowShipment, int rowNumber, qsizetype line, QString &&item)
+void Reader::addToOrder(std::size_t index, const TShipment &rowShipment, int rowNumber, qsizetype line,
+                        OrderList::Item &&item)
 {
     Order &order = m_orders[index];
     if (rowNumber != order.row) {
@@ -645,11 +650,13 @@ void Reader::addToOrder(std::size_t index, const TShipment &rowShipment, int row
             }
         }
     }
-    if (item.isEmpty())
+    if (!item.name.isEmpty() || !item.id.isEmpty())
+        order.lines.push_back(item);
+    if (item.name.isEmpty())
         return;
     // The third line says how many more there are; a longer list is only counted.
     if (order.items.size() < 3)
-        order.items.append(std::move(item));
+        order.items.append(std::move(item.name));
     else
         ++order.moreItems;
 }
@@ -663,13 +670,14 @@ void Reader::finishOrders()
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_orders.size(); ++i) {
-        const Order &order = m_orders[i];
+        Order &order = m_orders[i];
         if (order.bad || (!order.key.isEmpty() && m_badOrders.contains(order.key)))
             continue;
         if (kept != i)
             m_shipments[kept] = std::move(m_shipments[i]);
         TShipment &s = m_shipments[kept++];
         m_result.shipmentRows.push_back(order.row);
+        m_result.orders.push_back({m_map.preset, order.key, std::move(order.lines)});
         if (m_map.items) {
             QString *lines[] = {&s.Edit_G1, &s.Edit_G2, &s.Edit_G3};
             for (qsizetype k = 0; k < 3; ++k)
@@ -729,6 +737,7 @@ OrderList::Result Reader::run(QByteArray bytes)
                 // The list as a whole is refused: no part of it is a choice to print.
                 m_result.shipments.clear();
                 m_result.shipmentRows.clear();
+                m_result.orders.clear();
                 return finish();
             }
             if (m_map.composes)
@@ -757,6 +766,7 @@ OrderList::Result Reader::finish()
     if (!m_result.errors.isEmpty() && !m_keepSound) {
         m_result.shipments.clear();
         m_result.shipmentRows.clear();
+        m_result.orders.clear();
     }
     return std::move(m_result);
 }

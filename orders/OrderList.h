@@ -82,10 +82,23 @@ public:
         QString japaneseWithRow() const;
     };
 
+    // The order a shipment ships, as far as the map names it, for the journal.
+    struct Item {
+        QString id;    // the "items" map's "id", empty without one
+        QString name;
+        int quantity = 0;  // the "items" map's "quantity" as a whole number, 0 without one
+    };
+    struct Order {
+        QString platform;  // ColumnMap::preset
+        QString number;    // the "items" map's "order" text, empty without one
+        std::vector<Item> items;  // every row of the order, not only the three the slip shows
+    };
+
     struct Result {
         // Empty whenever errors is not, unless the sound orders are kept.
         std::vector<TShipment> shipments;
         std::vector<int> shipmentRows;  // the row each shipment's order starts on
+        std::vector<Order> orders;      // each shipment's order
         QList<Issue> errors;
         QList<Issue> warnings;
         // Headers that name no field, each once, in the file's order; their values are ignored.

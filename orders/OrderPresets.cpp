@@ -24,7 +24,8 @@ constexpr std::array kPresets = {
     "Edit_tel": "{ship-phone-number}"
   },
   "address": "{ship-state}{ship-city}{ship-address-1} {ship-address-2} {ship-address-3}",
-  "items": {"order": "{order-id}", "name": "{product-name}"}
+  "items": {"order": "{order-id}", "name": "{product-name}", "id": "{?order-item-id}",
+            "quantity": "{?quantity-purchased}"}
 })"},
     // Shopify Help Center, "Exporting orders" (the order CSV file's columns): comma-separated,
     // UTF-8, one row per line item; the shipping address only on an order's first row. Older
@@ -202,6 +203,7 @@ std::optional<ColumnMap> OrderPresets::load(QStringView name)
         return std::nullopt;
     ColumnMap map;
     map.name = u"preset %1"_s.arg(preset->name);
+    map.preset = preset->name;
     map.japaneseName = shownTitle(*preset);
     // The shipped maps are checked by the tests; a fault here is a fault of the program.
     if (ColumnMap::parse(preset->json, map))

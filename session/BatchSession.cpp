@@ -2,6 +2,7 @@
 
 #include "session/JournalRecorder.h"
 
+#include "journal/Journal.h"
 #include "orders/OrderPresets.h"
 #include "platform/Clock.h"
 #include "postal/PostalImport.h"
@@ -109,6 +110,7 @@ std::optional<QString> BatchSession::load(const QString &path, const QString &pr
     for (auto &[row, entry] : byRow)
         m_entries.push_back(std::move(entry));
     m_shipments = std::move(result.shipments);
+    m_orders = std::move(result.orders);
     return std::nullopt;
 }
 
@@ -116,11 +118,14 @@ BatchSession::Printed BatchSession::print(const std::vector<int> &chosen, TNkPri
                                           JournalRecorder *journal)
 {
     std::vector<TShipment> pages;
+    std::vector<PrintedJob::Origin> origins;
     std::vector<int> faultyRows;
     const auto take = [&](const Entry &e) {
-        if (e.shipment >= 0 && e.errors.isEmpty())
+        if (e.shipment >= 0 && e.errors.isEmpty()) {
             pages.push_back(m_shipments[std::size_t(e.shipment)]);
-        else
+            const std::size_t i = std::size_t(e.shipment);
+            origins.push_back(i < m_orders.size() ? Journal::originOf(m_orders[i]) : PrintedJob::Origin());
+        } else
             faultyRows.push_back(e.row);
     };
     if (chosen.empty()) {
@@ -156,6 +161,7 @@ BatchSession::Printed BatchSession::print(const std::vector<int> &chosen, TNkPri
     } catch (const Stopped &) {
         return Printed::Cancelled;
     }
+    printed.origins = std::move(origins);
     if (journal)
         journal->record(m_base.Label_CurrentDir, printed);
     return Printed::Done;

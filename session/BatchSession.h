@@ -78,6 +78,7 @@ private:
     TShipment m_base;
     std::vector<Entry> m_entries;
     std::vector<TShipment> m_shipments;
+    std::vector<OrderList::Order> m_orders;  // by m_shipments, for the journal
     std::shared_ptr<const TextWidths> m_widths;
 };
 

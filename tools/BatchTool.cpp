@@ -10,6 +10,7 @@
 #include "orders/OrderPresets.h"
 #include "postal/PostalImport.h"
 #include "tools/CommandLine.h"
+#include "journal/Journal.h"
 #include "tools/JournalTool.h"
 #include "tools/PrintTarget.h"
 #include "formats/ShipmentJson.h"
@@ -228,8 +229,10 @@ int runBatch(const QStringList &args)
     try {
         target.selectNamed();
         ProgressLine progress;
-        const PrintedJob printed = BatchPrint::run(result.shipments, printer, progress.callback());
+        PrintedJob printed = BatchPrint::run(result.shipments, printer, progress.callback());
         progress.finish();
+        for (const OrderList::Order &order : result.orders)
+            printed.origins.push_back(Journal::originOf(order));
         PrintTarget::describe(printed, out);
         out.insert(u"pages"_s, qint64(printed.slips.size()));
         if (a.journal)

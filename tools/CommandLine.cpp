@@ -199,7 +199,8 @@ int CommandLine::printHelp(const CommandRow &declared)
         if (!any)
             text += u"\nOptions:\n"_s;
         any = true;
-        text += u"  %1%2\n"_s.arg(optionText(o).leftJustified(20), QString::fromUtf8(o.help));
+        // At least one blank after an option of 20 characters or more.
+        text += u"  %1 %2\n"_s.arg(optionText(o).leftJustified(19), QString::fromUtf8(o.help));
     }
     text += u"\n"_s + exitStatus();
     std::fputs(text.toUtf8().constData(), stdout);

@@ -31,12 +31,20 @@ const std::vector<CommandRow> &CommandLine::commands()
       same in printer dots "dotX"/"dotY" (from the shipment's resolution and
       offsets), the "font" and its "size" in points.
 )"},
-        {"print", true, asText<runPrint>, {kPrinter, kPdf, kNoJournal}, nullptr, nullptr, "shipment.json",
+        {"print", true, asText<runPrint>,
+         {kPrinter, kPdf, kNoJournal,
+          {"--slip-number", "NUMBER", "journal the slip with the form's number (12 digits, 4-4-4)", nullptr, true},
+          {"--order", "PLATFORM:ID", "journal the slip with its order: a preset's name and the order number",
+           nullptr, true}},
+         nullptr, nullptr, "shipment.json",
          R"(      Prints the slip without asking: on the print service's default printer,
       on the queue NAME (an unknown name is an error, never another queue), or
       into the PDF file FILE. Writes a JSON object with "printer" and "job" (the
       print job's number) or "file" (its absolute path), and the resolution
-      printed at, "Label_dpix" and "Label_dpiy".
+      printed at, "Label_dpix" and "Label_dpiy". The journal keeps the form's
+      number NUMBER and the order ID of PLATFORM (amazon, shopify, ...) with
+      the slip; a NUMBER that is no slip number (see slipno) is refused with
+      exit 2 before anything is printed.
 )"},
         {"preview", true, asText<runPreview>,
          {{"--png", "FILE", "write the picture into FILE (default: standard output)", nullptr, true},
@@ -111,7 +119,7 @@ const std::vector<CommandRow> &CommandLine::commands()
         {"journal", true, asText<runJournal>,
          {{"--start-dir", "DIR", "the folder of the journal (default: the current one)", nullptr, true},
           {"--since", "DATE", "list the entries printed since DATE (yyyy-MM-dd)", nullptr, true},
-          {"--search", "TEXT", "list the entries whose name, phone, postal code, address or item holds TEXT",
+          {"--search", "TEXT", "list the entries whose name, phone, postal code, address, item or slip number holds TEXT",
            nullptr, true},
           {"--csv", nullptr, "list as CSV in UTF-8 with a byte order mark instead of JSON"},
           {"--reprint", "ID", "print entry ID again, as it was", nullptr, true},
@@ -124,10 +132,14 @@ const std::vector<CommandRow> &CommandLine::commands()
       given --no-journal (print journals into the current folder). Lists the
       entries newest first as a JSON array (--csv: CSV in UTF-8 with a byte
       order mark), those printed since DATE (yyyy-MM-dd) and those whose name,
-      phone, postal code, address or item holds TEXT (full- and half-width
-      alike, a phone with or without hyphens). --reprint prints entry ID again
-      as it was, on the queue NAME, the default printer or into FILE, and
-      journals it as a reprint of ID; --forget-before deletes the entries
+      phone, postal code, address, item or slip number holds TEXT (full- and
+      half-width alike, a phone or slip number with or without hyphens). An
+      entry carries, where known, "slip_number" (4-4-4), "platform",
+      "order_number", "items" (each "id", "name", "quantity") and "spoiled"
+      ("at", "reason") for a form not shipped; CSV has them as its last
+      columns. --reprint prints entry ID again as it was, on the queue NAME,
+      the default printer or into FILE, journals it as a reprint of ID and
+      marks entry ID's form spoiled; --forget-before deletes the entries
       printed before DATE and gives their space back. The file holds names,
       addresses and phone numbers: it is made readable by its owner only;
       delete it (with its -wal and -shm files) to forget everything.

@@ -8,6 +8,7 @@
 #include "platform/FileName.h"
 #include "print/PrintCommand.h"
 #include "shipment/ShipmentFields.h"
+#include "shipment/SlipNumber.h"
 #include "tools/CommandLine.h"
 #include "tools/PrintTarget.h"
 #include "formats/ShipmentJson.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <optional>
@@ -105,6 +107,16 @@ QJsonObject entryJson(const JournalEntry &e)
         o.insert(u"file"_s, e.pdfFile);
     if (e.reprintOf)
         o.insert(u"reprintOf"_s, e.reprintOf);
+    if (!e.slipNumber.isEmpty())
+        o.insert(u"slip_number"_s, SlipNumber::formatted(e.slipNumber));
+    if (!e.platform.isEmpty())
+        o.insert(u"platform"_s, e.platform);
+    if (!e.orderNumber.isEmpty())
+        o.insert(u"order_number"_s, e.orderNumber);
+    if (!e.items.isEmpty())
+        o.insert(u"items"_s, QJsonDocument::fromJson(e.items.toUtf8()).array());
+    if (!e.spoiledAt.isNull())
+        o.insert(u"spoiled"_s, QJsonObject{{u"at"_s, localTime(e.spoiledAt)}, {u"reason"_s, e.spoiledReason}});
     o.insert(u"shipment"_s, ShipmentJson::toJson(e.shipment));
     return o;
 }
@@ -114,6 +126,9 @@ int writeCsv(const std::vector<JournalEntry> &entries)
     QStringList header = {u"id"_s, u"printedAt"_s, u"source"_s, u"printer"_s, u"job"_s, u"file"_s, u"reprintOf"_s};
     for (const ShipmentField &f : shipmentFields())
         header.append(QString(f.name));
+    // After the columns a sheet made from an earlier export already reads by their place.
+    header << u"slip_number"_s << u"platform"_s << u"order_number"_s << u"items"_s << u"spoiled"_s
+           << u"spoiled_reason"_s;
     CsvWriter csv;
     csv.writeRecord(header);
     for (const JournalEntry &e : entries) {
@@ -128,6 +143,9 @@ int writeCsv(const std::vector<JournalEntry> &entries)
                        : v.isDouble() ? QString::number(v.toInt())
                                       : v.toString());
         }
+        row << (e.slipNumber.isEmpty() ? QString() : SlipNumber::formatted(e.slipNumber)) << e.platform
+            << e.orderNumber << e.items << (e.spoiledAt.isNull() ? QString() : localTime(e.spoiledAt))
+            << e.spoiledReason;
         csv.writeRecord(row);
     }
     return writeStdout(csv.bytes());

@@ -15,7 +15,7 @@ private slots:
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QString>("synopsis");
         QTest::newRow("layout") << QByteArray("layout") << u"layout < shipment.json"_qs;
-        QTest::newRow("print") << QByteArray("print") << u"print [--printer NAME | --pdf FILE] [--no-journal] < shipment.json"_qs;
+        QTest::newRow("print") << QByteArray("print") << u"print [--printer NAME | --pdf FILE] [--no-journal] [--slip-number NUMBER] [--order PLATFORM:ID] < shipment.json"_qs;
         QTest::newRow("preview") << QByteArray("preview")
                                  << u"preview [--png FILE] [--dpi N] [--background PICTURE] [--background-dpi N] < shipment.json"_qs;
         QTest::newRow("postal") << QByteArray("postal") << u"postal [--start-dir DIR] [--import] CODE..."_qs;
@@ -71,7 +71,7 @@ private slots:
                                                      << u"--png needs a value"_qs << QStringList() << false;
         QTest::newRow("an operand where none is taken")
             << QByteArray("print") << QStringList{u"slip.json"_qs}
-            << u"unknown argument 'slip.json' (print [--printer NAME | --pdf FILE] [--no-journal])"_qs << QStringList() << false;
+            << u"unknown argument 'slip.json' (print [--printer NAME | --pdf FILE] [--no-journal] [--slip-number NUMBER] [--order PLATFORM:ID])"_qs << QStringList() << false;
         QTest::newRow("no arguments taken") << QByteArray("layout") << QStringList{u"-x"_qs}
                                             << u"layout takes no arguments"_qs << QStringList() << false;
     }

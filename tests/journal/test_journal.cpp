@@ -72,6 +72,38 @@ private:
     QString m_name;
 };
 
+// A journal as version 2 made it, with one entry.
+void makeVersion2(const QString &path)
+{
+    RawConnection raw(path);
+    for (const char *step : {
+             "PRAGMA auto_vacuum = INCREMENTAL",
+             "PRAGMA journal_mode = WAL",
+             "CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, printed_at TEXT NOT NULL, "
+             "printer TEXT NOT NULL DEFAULT '', pdf_file TEXT NOT NULL DEFAULT '', job_id INTEGER NOT NULL DEFAULT 0, "
+             "fields TEXT NOT NULL)",
+             "ALTER TABLE entries ADD COLUMN source TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE entries ADD COLUMN reprint_of INTEGER NOT NULL DEFAULT 0",
+             "ALTER TABLE entries ADD COLUMN name TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE entries ADD COLUMN zip TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE entries ADD COLUMN tel TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE entries ADD COLUMN add1 TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE entries ADD COLUMN add2 TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE entries ADD COLUMN g1 TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE entries ADD COLUMN g2 TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE entries ADD COLUMN g3 TEXT NOT NULL DEFAULT ''",
+             "CREATE TABLE search_keys (id INTEGER PRIMARY KEY, search TEXT NOT NULL, digits TEXT NOT NULL)",
+             "CREATE TRIGGER entries_forget AFTER DELETE ON entries BEGIN DELETE FROM search_keys WHERE id = old.id; END",
+             "CREATE INDEX entries_printed_at ON entries (printed_at)",
+             "INSERT INTO entries (printed_at, printer, job_id, fields, source, name, tel) VALUES "
+             "('2026-03-01T10:00:00.000Z', 'q', 3, '{\"Edit_Custo1\":\"鈴木一郎\",\"Edit_tel\":\"03-5555-6666\"}', "
+             "'print', '鈴木一郎', '03-5555-6666')",
+             "INSERT INTO search_keys (id, search, digits) VALUES (1, '鈴木一郎\n03-5555-6666', '0355556666\n')",
+             "PRAGMA user_version = 2",
+         })
+        QVERIFY2(raw.exec(QString::fromUtf8(step)), step);
+}
+
 JournalEntry entry(const QString &name, const QString &tel, const QString &zip, const QString &add1,
                    const QString &item)
 {
@@ -148,6 +180,9 @@ private slots:
     void fullDiskKeepsEarlierEntries();
     void twoWritersStartingAtOnce();
     void killedWriterLeavesWholeEntries();
+    void versionTwoIsReadAsItIsAndMigratedOnWrite();
+    void killedMigrationLeavesASoundJournal();
+    void originsAndSpoiledForms();
 };
 
 void TestJournal::appendsAndListsNewestFirst()
@@ -225,6 +260,8 @@ void TestJournal::search_data()
     QTest::newRow("phone without hyphens") << u"09012345678"_s << QStringList{a};
     QTest::newRow("phone in full-width digits") << u"０９０１２３４５６７８"_s << QStringList{a};
     QTest::newRow("postal code without hyphen") << u"1000001"_s << QStringList{a};
+    QTest::newRow("slip number with hyphens") << u"4055-4842-4886"_s << QStringList{b};
+    QTest::newRow("slip number without hyphens") << u"405548424886"_s << QStringList{b};
     QTest::newRow("address") << u"千代田"_s << QStringList{a};
     QTest::newRow("item") << u"ジャム"_s << QStringList{a};
     QTest::newRow("quote") << u"O'Brien"_s << QStringList{b};
@@ -246,6 +283,7 @@ void TestJournal::search()
     Journal journal(Journal::path(dir.path()), Journal::Access::Write);
     JournalEntry a = entry(u"山田太郎"_s, u"090-1234-5678"_s, u"100-0001"_s, u"東京都千代田区千代田1-1"_s, u"手作りジャム"_s);
     JournalEntry b = entry(u"ＡＢＣ商店"_s, u"06-1111-2222"_s, u"530-0001"_s, u"O'Brien ビル"_s, u"100% オレンジ"_s);
+    b.slipNumber = u"405548424886"_s;
     JournalEntry c = entry(u"C:\\temp 様"_s, u"011-222-3333"_s, u"060-0000"_s, u"50_off \"x\""_s, u"ｶﾀｶﾅ"_s);
     journal.append(a);
     journal.append(b);
@@ -363,7 +401,7 @@ void TestJournal::unusableFile_data()
     QTest::newRow("newer schema") << Make([](const QString &p) {
         RawConnection raw(p);
         raw.exec(u"CREATE TABLE entries (id INTEGER PRIMARY KEY, everything TEXT)"_s);
-        raw.exec(u"PRAGMA user_version = 3"_s);
+        raw.exec(u"PRAGMA user_version = %1"_s.arg(Journal::kSchemaVersion + 1));
     }) << u"新しい版"_s;
     // The first format, which never left development: its entries hold nothing the list reads.
     QTest::newRow("version 1") << Make([](const QString &p) {
@@ -655,6 +693,127 @@ void TestJournal::killedWriterLeavesWholeEntries()
         }
     }
     QVERIFY(seen > 0);
+}
+
+// A list leaves a version 2 file byte for byte, for an older program to go on with; a write
+// open migrates it once, to the schema a new file has, and keeps what it held.
+void TestJournal::versionTwoIsReadAsItIsAndMigratedOnWrite()
+{
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    makeVersion2(path);
+    const QByteArray before = readBytes(path) + readBytes(path + u"-wal"_s);
+    {
+        Journal journal(path, Journal::Access::Read);
+        const auto listed = journal.list(searchFor(u"0355556666"_s));
+        QCOMPARE(names(listed), QStringList{u"鈴木一郎"_s});
+        QVERIFY(listed[0].slipNumber.isEmpty() && listed[0].items.isEmpty() && listed[0].spoiledAt.isNull());
+        QVERIFY(journal.find(1) && journal.find(1)->platform.isEmpty());
+    }
+    QCOMPARE(readBytes(path) + readBytes(path + u"-wal"_s), before);
+
+    const auto schemaOf = [](const QString &file) {
+        RawConnection raw(file);
+        QSqlQuery q(raw.db());
+        q.exec(u"SELECT name, sql FROM sqlite_master ORDER BY name"_s);
+        QStringList schema;
+        while (q.next())
+            schema << q.value(0).toString() + u": "_s + q.value(1).toString();
+        return schema << raw.value(u"PRAGMA user_version"_s).toString();
+    };
+    const QString fresh = dir.filePath(u"fresh.sqlite"_s);
+    Journal(fresh, Journal::Access::Write);
+    for (int open = 0; open < 2; ++open) {
+        Journal journal(path, Journal::Access::Write);
+        QCOMPARE(schemaOf(path), schemaOf(fresh));
+        QCOMPARE(journal.count(), 1 + open);
+        JournalEntry e = entry(u"新しい"_s, {}, {}, {}, {});
+        e.slipNumber = u"405548424886"_s;
+        journal.append(e);
+    }
+    Journal journal(path, Journal::Access::Read);
+    QCOMPARE(names(journal.list(searchFor(u"03-5555-6666"_s))), QStringList{u"鈴木一郎"_s});
+    QCOMPARE(names(journal.list(searchFor(u"4055-4842-4886"_s))), (QStringList{u"新しい"_s, u"新しい"_s}));
+}
+
+// A writer killed while it migrates leaves version 2 or 3 whole, never a file between them.
+void TestJournal::killedMigrationLeavesASoundJournal()
+{
+    const QString writer = QStringLiteral(MIVO_JOURNAL_WRITER);
+    QTemporaryDir dir;
+    const QString path = Journal::path(dir.path());
+    QElapsedTimer clock;
+    makeVersion2(path);
+    clock.start();
+    QProcess once;
+    once.start(writer, {path, u"1"_s});
+    QVERIFY(once.waitForFinished(30000));
+    QCOMPARE(once.exitCode(), 0);
+    const int window = int(std::clamp<qint64>(clock.nsecsElapsed() / 1000 * 3 / 2, 5000, 200000));
+
+    QRandomGenerator rng(815);
+    int migrated = 0;
+    for (int i = 0; i < 30; ++i) {
+        for (const QString &file : {path, path + u"-wal"_s, path + u"-shm"_s})
+            QFile::remove(file);
+        makeVersion2(path);
+        QProcess p;
+        p.start(writer, {path});
+        QVERIFY(p.waitForStarted());
+        QThread::usleep(rng.bounded(window));
+        p.kill();
+        QVERIFY(p.waitForFinished());
+        {
+            RawConnection raw(path);
+            QCOMPARE(raw.value(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+            const int version = raw.value(u"PRAGMA user_version"_s).toInt();
+            QVERIFY2(version == 2 || version == 3, qPrintable(QString::number(version)));
+            migrated += version == 3;
+        }
+        Journal journal(path, Journal::Access::Write);
+        QVERIFY(journal.find(1));
+        QCOMPARE(journal.find(1)->shipment.Edit_Custo1, u"鈴木一郎"_s);
+    }
+    QVERIFY(migrated > 0);
+}
+
+void TestJournal::originsAndSpoiledForms()
+{
+    QTemporaryDir dir;
+    Journal journal(Journal::path(dir.path()), Journal::Access::Write);
+    PrintedJob job;
+    job.printer = u"queue"_s;
+    job.slips.resize(3);
+    job.slips[0].Edit_Custo1 = u"一"_s;
+    job.slips[1].Edit_Custo1 = u"二"_s;
+    job.slips[2].Edit_Custo1 = u"三"_s;
+    // The third slip's origin is not known.
+    job.origins = {{u"405548424886"_s, u"amazon"_s, u"249-1234567-1234567"_s, {{u"5012"_s, u"ジャム"_s, 2}}},
+                   {u"405548424890"_s, {}, {}, {}}};
+    QCOMPARE(journal.appendJob(job, u"batch"_s), (std::vector<qint64>{1, 2, 3}));
+    const auto first = journal.find(1);
+    QCOMPARE(first->slipNumber, u"405548424886"_s);
+    QCOMPARE(first->platform, u"amazon"_s);
+    QCOMPARE(first->orderNumber, u"249-1234567-1234567"_s);
+    QCOMPARE(first->items, uR"([{"id":"5012","name":"ジャム","quantity":2}])"_s);
+    QVERIFY(journal.find(3)->slipNumber.isEmpty() && journal.find(3)->items.isEmpty());
+
+    // By number, as typed; an invalid number marks nothing and says why.
+    QCOMPARE(journal.markSpoiled(u"4055-4842-4890"_s, u"インクのにじみ"_s), 1);
+    QCOMPARE(journal.markSpoiled(u"405548424890"_s, u"again"_s), 0);
+    QCOMPARE(journal.find(2)->spoiledReason, u"インクのにじみ"_s);
+    QVERIFY(!journal.find(2)->spoiledAt.isNull());
+    QVERIFY_THROWS_EXCEPTION(EJournal, journal.markSpoiled(u"405548424887"_s, {}));
+    // A reprint spoils the form it replaces.
+    PrintedJob again;
+    again.slips = {job.slips[0]};
+    journal.appendJob(again, u"print"_s, 1);
+    QCOMPARE(journal.find(1)->spoiledReason, u"reprint"_s);
+    QVERIFY(journal.find(4)->spoiledAt.isNull());
+    QVERIFY(journal.markSpoiled(3, u"紙詰まり"_s));
+    QVERIFY(!journal.markSpoiled(99, u"none"_s));
+    QCOMPARE(journal.list({})[0].spoiledReason, QString());
+    QCOMPARE(journal.list({})[1].spoiledReason, u"紙詰まり"_s);
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

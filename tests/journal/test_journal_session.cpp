@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "tests/support/RecordingPrinter.h"
 #include "print/PrintCommand.h"
+#include "session/BatchSession.h"
 #include "session/JournalBrowser.h"
 #include "session/MainSession.h"
 
@@ -67,6 +68,7 @@ private slots:
     void windowPrint_data();
     void windowPrint();
     void refusedJobIsNotJournaled();
+    void batchPageKeepsItsOrder();
     void unusableJournalIsToldOnce();
     void reprintFollowsItsRuleAndIsJournaled_data();
     void reprintFollowsItsRuleAndIsJournaled();
@@ -123,6 +125,31 @@ void TestJournalSession::refusedJobIsNotJournaled()
     Box boxes{Box::question(PrintCommand::question(), Answer::Yes)};
     QVERIFY_THROWS_EXCEPTION(ENkPrinter, session.SpeedButton_F11Click());
     QVERIFY(!QFile::exists(Journal::path(dir.path())));
+}
+
+// F7 with a choice of the list: each page is journaled with its own order, not the list's first.
+void TestJournalSession::batchPageKeepsItsOrder()
+{
+    QTemporaryDir dir;
+    RecordingPrinter printer = twoPrinters();
+    MainSession session(printer);
+    session.shipment().Label_CurrentDir = dir.path();
+    fillSlip(session.shipment());
+    session.journal().setEnabled(true);
+    printer.setPrinterIndex(0);
+    BatchSession orders(session.shipment());
+    QCOMPARE(orders.load(QStringLiteral(MIVO_TEST_DATA "/batch/presets/amazon.tsv"), u"amazon"_s), std::nullopt);
+    QCOMPARE(orders.entries().size(), size_t(2));
+    {
+        Box boxes{Box::question(BatchSession::printQuestion(1), Answer::Yes)};
+        QCOMPARE(orders.print({1}, printer, {}, &session.journal()), BatchSession::Printed::Done);
+    }
+    const auto listed = entries(dir.path());
+    QCOMPARE(listed.size(), size_t(1));
+    QCOMPARE(listed[0].source, u"window"_s);
+    QCOMPARE(listed[0].platform, u"amazon"_s);
+    QCOMPARE(listed[0].orderNumber, u"250-0000002-0000002"_s);
+    QCOMPARE(listed[0].items, uR"([{"id":"10000000000003","name":"緑茶 100g","quantity":1}])"_s);
 }
 
 void TestJournalSession::unusableJournalIsToldOnce()

@@ -81,7 +81,10 @@ class TestJournalTool : public QObject {
 private slots:
     void printIsJournaledAndReprintedAlike();
     void noJournalLeavesNoFile();
+    void printWithSlipNumberAndOrder_data();
+    void printWithSlipNumberAndOrder();
     void batchJournalsEveryPage();
+    void batchJournalsOrders();
     void csvOpensInASpreadsheetAsText();
     void forgetBeforeDeletesOlderEntries();
     void readOnlyJournalIsListed_data();
@@ -119,6 +122,9 @@ void TestJournalTool::printIsJournaledAndReprintedAlike()
     entries = listed(dir.path());
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[0].toObject().value(u"reprintOf"_s).toInt(), 1);
+    // The form the reprint replaced was not shipped.
+    QCOMPARE(entries[1].toObject().value(u"spoiled"_s).toObject().value(u"reason"_s).toString(), u"reprint"_s);
+    QVERIFY(!entries[0].toObject().contains(u"spoiled"_s));
     QCOMPARE(listed(dir.path(), {u"--search"_s, u"０３１２３４５６７８"_s}).size(), 2);
 }
 
@@ -130,6 +136,49 @@ void TestJournalTool::noJournalLeavesNoFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"a.pdf"_s});
     QCOMPARE(listed(dir.path()).size(), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"a.pdf"_s});
+}
+
+void TestJournalTool::printWithSlipNumberAndOrder_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");  // on standard error, for a refusal
+    QTest::newRow("number and order") << QStringList{u"--slip-number"_s, u"4055-4842-4886"_s, u"--order"_s,
+                                                     u"amazon:249-1234567-7654321"_s}
+                                      << 0 << QString();
+    QTest::newRow("scanned number, no order") << QStringList{u"--slip-number"_s, u"a405548424886a"_s} << 0 << QString();
+    QTest::newRow("wrong check digit") << QStringList{u"--slip-number"_s, u"4055-4842-4887"_s} << 2 << u"fails its check"_s;
+    QTest::newRow("eleven digits") << QStringList{u"--slip-number"_s, u"40554842488"_s} << 2 << u"12 digits"_s;
+    QTest::newRow("order without a number") << QStringList{u"--order"_s, u"amazon"_s} << 2 << u"PLATFORM:ID"_s;
+    QTest::newRow("unknown platform") << QStringList{u"--order"_s, u"amazom:1"_s} << 2 << u"PLATFORM:ID"_s;
+}
+
+void TestJournalTool::printWithSlipNumberAndOrder()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const Run print = runTool(dir.path(), QStringList{u"print"_s, u"--pdf"_s, u"a.pdf"_s} + args, sample());
+    QCOMPARE(print.code, code);
+    if (code != 0) {
+        QVERIFY2(print.err.contains(said), qPrintable(print.err));
+        // Nothing printed, nothing journaled.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    const QJsonArray entries = listed(dir.path(), {u"--search"_s, u"405548424886"_s});
+    QCOMPARE(entries.size(), 1);
+    const QJsonObject e = entries[0].toObject();
+    QCOMPARE(e.value(u"slip_number"_s).toString(), u"4055-4842-4886"_s);
+    const bool withOrder = args.contains(u"--order"_s);
+    QCOMPARE(e.value(u"platform"_s).toString(), withOrder ? u"amazon"_s : QString());
+    QCOMPARE(e.value(u"order_number"_s).toString(), withOrder ? u"249-1234567-7654321"_s : QString());
+    const Run csv = runTool(dir.path(), {u"journal"_s, u"--csv"_s});
+    const QStringList lines = QString::fromUtf8(csv.out.mid(3)).split(u"\r\n"_s);
+    QVERIFY2(lines[0].endsWith(u",slip_number,platform,order_number,items,spoiled,spoiled_reason"_s), qPrintable(lines[0]));
+    QVERIFY2(lines[1].endsWith(withOrder ? u",4055-4842-4886,amazon,249-1234567-7654321,,,"_s : u",4055-4842-4886,,,,,"_s),
+             qPrintable(lines[1]));
 }
 
 void TestJournalTool::batchJournalsEveryPage()
@@ -150,6 +199,29 @@ void TestJournalTool::batchJournalsEveryPage()
         QCOMPARE(shipmentField(e, u"Label_Prn_Top"_s), u"40"_s);
         QCOMPARE(shipmentField(e, u"Edit_My"_s), u"ミボ商店"_s);
     }
+}
+
+// Each page keeps the order it ships: its number and every item row with its id and count.
+void TestJournalTool::batchJournalsOrders()
+{
+    QTemporaryDir dir;
+    const QDir fixture(QStringLiteral(MIVO_TEST_DATA "/batch/start_feed"));
+    for (const QString &name : fixture.entryList(QDir::Files))
+        QVERIFY(QFile::copy(fixture.filePath(name), dir.filePath(name)));
+    const Run batch = runTool(dir.path(), {u"batch"_s, u"--pdf"_s, u"b.pdf"_s, u"--start-dir"_s, dir.path(),
+                                           u"--preset"_s, u"amazon"_s,
+                                           QStringLiteral(MIVO_TEST_DATA "/batch/presets/amazon.tsv")});
+    QVERIFY2(batch.code == 0, qPrintable(batch.err));
+    const QJsonArray entries = listed(dir.path(), {u"--start-dir"_s, dir.path()});
+    QCOMPARE(entries.size(), 2);
+    const QJsonObject first = entries[1].toObject();
+    QCOMPARE(first.value(u"platform"_s).toString(), u"amazon"_s);
+    QCOMPARE(first.value(u"order_number"_s).toString(), u"250-0000001-0000001"_s);
+    QCOMPARE(QJsonDocument(first.value(u"items"_s).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray(R"([{"id":"10000000000001","name":"緑茶 100g","quantity":2},)"
+                        R"({"id":"10000000000002","name":"焼き菓子詰め合わせ","quantity":1}])"));
+    QCOMPARE(entries[0].toObject().value(u"order_number"_s).toString(), u"250-0000002-0000002"_s);
+    QVERIFY(!first.contains(u"slip_number"_s));
 }
 
 void TestJournalTool::csvOpensInASpreadsheetAsText()
